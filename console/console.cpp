@@ -1,0 +1,10 @@
+#include "console/console.h"
+
+namespace quorvel {
+
+Console::Console(Terminal& terminal, PrinterPort& port)
+    : keyboard(terminal, screen), printer(*this, port), terminal_(terminal) {
+  printer.arm(FaultForm::kMainModule, &abortKey);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,100 @@
+// The headless backend for tests: scripted keys, a virtual clock (pauses and
+// tones take no real time), a record of tones and beeps, and a capturing
+// printer port with scripted faults.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/printer.h"
+#include "console/terminal.h"
+
+namespace quorvel {
+
+// Thrown when the program waits for a key and the script has none left; the
+// screen stays as it was when the program began to wait.
+class ScriptExhausted : public std::runtime_error {
+ public:
+  ScriptExhausted() : std::runtime_error("the key script ran out: the program waits for a key") {}
+};
+
+struct Tone {
+  int hz;
+  double ticks;
+  bool operator==(const Tone&) const = default;
+};
+
+class HeadlessTerminal : public Terminal {
+ public:
+  // Keys the user types when the program waits for a key.
+  HeadlessTerminal& type(std::string_view keys);
+  HeadlessTerminal& type(Key key);
+  // Keys typed ahead: already waiting, so polls and flushes see them too.
+  HeadlessTerminal& typeAhead(std::string_view keys);
+  HeadlessTerminal& typeAhead(Key key);
+  // The next `count` polls find no key, even when keys are typed ahead.
+  HeadlessTerminal& quietPolls(int count);
+  // Runs `action` when the program next waits for a key, before that key:
+  // something the user does meanwhile (mends a printer, resizes a window).
+  HeadlessTerminal& then(std::function<void()> action);
+  // Whether any scripted key is left.
+  bool scriptDone() const { return script_.empty(); }
+
+  std::optional<Key> readKey(const Screen& screen, double seconds) override;
+  void wait(const Screen& screen, double seconds) override;
+  void tone(const Screen& screen, int hz, double ticks) override;
+  void bell() override { ++beeps; }
+  double secondsSinceMidnight() override { return clock; }
+
+  // What happened: tones in the order played, beeps, the virtual clock.
+  std::vector<Tone> tones;
+  int beeps = 0;
+  double clock = 8 * 3600.0;
+
+ private:
+  struct Step {
+    Key key;
+    bool ahead = false;
+    int quietPolls = 0;
+    std::function<void()> action;
+  };
+  std::deque<Step> script_;
+};
+
+// A printer port that keeps every byte, job by job, and fails on request.
+class CapturePort : public PrinterPort {
+ public:
+  // The next `times` sends report `status` and take `accept` bytes.
+  void failNext(PrinterStatus status, int times = 1, size_t accept = 0);
+
+  PrinterStatus send(std::string_view bytes, size_t& accepted) override;
+  void endJob() override;
+
+  // Every byte printed so far, over all jobs.
+  std::string bytes;
+  // One entry per printout ended with endJob (those with bytes only).
+  std::vector<std::string> jobs;
+  int sends = 0;
+
+ private:
+  struct Fault {
+    PrinterStatus status;
+    size_t accept;
+  };
+  std::deque<Fault> faults_;
+  size_t jobStart_ = 0;
+};
+
+// A console on the headless backend: the usual fixture of scenario tests.
+struct HeadlessConsole {
+  HeadlessTerminal terminal;
+  CapturePort printer;
+  Console con{terminal, printer};
+};
+
+}  // namespace quorvel

@@ -1,0 +1,153 @@
+#include "console/keyboard.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "console/numbers.h"
+
+namespace quorvel {
+namespace {
+
+std::string keyText(Key key) {
+  if (key.code != 0) return std::string(1, static_cast<char>(key.code));
+  return std::string(1, '\0') + static_cast<char>(key.scan);
+}
+
+std::string trimBlanks(std::string_view s) {
+  size_t begin = s.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  size_t end = s.find_last_not_of(' ');
+  return std::string(s.substr(begin, end - begin + 1));
+}
+
+// Splits a typed line into its one item. Empty optional when the line holds
+// more than one item (a comma outside quotes) or text after a closing quote.
+std::optional<std::string> singleItem(std::string_view line) {
+  std::string trimmed = trimBlanks(line);
+  if (!trimmed.empty() && trimmed.front() == '"') {
+    size_t close = trimmed.find('"', 1);
+    if (close == std::string::npos) return trimmed.substr(1);
+    if (close + 1 != trimmed.size()) return std::nullopt;
+    return trimmed.substr(1, close - 1);
+  }
+  if (trimmed.find(',') != std::string::npos) return std::nullopt;
+  return trimmed;
+}
+
+}  // namespace
+
+void Keyboard::fetch(double seconds) {
+  if (auto key = terminal_.readKey(screen_, seconds)) {
+    if (capsLock_ && key->code >= 'a' && key->code <= 'z') key->code = key->code - 'a' + 'A';
+    pending_.push_back(*key);
+  }
+}
+
+std::string Keyboard::poll() {
+  if (pending_.empty()) fetch(0);
+  if (pending_.empty()) return {};
+  Key key = pending_.front();
+  pending_.pop_front();
+  if (scanPending_) {
+    scanPending_ = false;
+    return std::string(1, static_cast<char>(key.scan));
+  }
+  return keyText(key);
+}
+
+char Keyboard::waitKey() {
+  while (pending_.empty()) fetch(-1);
+  Key key = pending_.front();
+  if (scanPending_) {
+    scanPending_ = false;
+    pending_.pop_front();
+    return static_cast<char>(key.scan);
+  }
+  if (key.code == 0) {
+    scanPending_ = true;
+    return '\0';
+  }
+  pending_.pop_front();
+  return static_cast<char>(key.code);
+}
+
+std::string Keyboard::waitAnyKey() {
+  while (pending_.empty()) fetch(-1);
+  return poll();
+}
+
+void Keyboard::flush() {
+  while (!poll().empty()) {
+  }
+}
+
+std::string Keyboard::editLine() {
+  std::string line;
+  for (;;) {
+    char c = waitKey();
+    if (c == '\0') {
+      waitKey();  // extended keys do not edit the line
+      continue;
+    }
+    if (c == '\r') break;
+    if (c == '\b') {
+      if (!line.empty()) {
+        line.pop_back();
+        screen_.rubOut();
+      }
+    } else if (c == 27) {
+      for (; !line.empty(); line.pop_back()) screen_.rubOut();
+    } else if (static_cast<uint8_t>(c) < 32 || line.size() >= kMaxLine) {
+      terminal_.bell();
+    } else {
+      line += c;
+      screen_.write(std::string_view(&c, 1));
+    }
+  }
+  screen_.writeLine();
+  return line;
+}
+
+std::string Keyboard::readTyped(std::string_view prompt, bool questionMark, Kind kind,
+                                double* number) {
+  for (;;) {
+    screen_.write(prompt);
+    if (questionMark) screen_.write("? ");
+    std::optional<std::string> item = singleItem(editLine());
+    if (item && kind == Kind::kText) return *item;
+    if (item) {
+      std::optional<double> value = parseTypedNumber(*item);
+      if (value && kind == Kind::kInteger) value = roundHalfEven(*value);
+      bool inRange = value && (kind == Kind::kInteger ? *value >= -32768 && *value <= 32767
+                                                      : std::fabs(*value) <= FLT_MAX);
+      if (inRange) {
+        *number = *value;
+        return *item;
+      }
+    }
+    screen_.writeLine("?Redo from start");
+  }
+}
+
+std::string Keyboard::readItem(std::string_view prompt, bool questionMark) {
+  return readTyped(prompt, questionMark, Kind::kText, nullptr);
+}
+
+double Keyboard::readNumber(std::string_view prompt, bool questionMark) {
+  double value = 0;
+  readTyped(prompt, questionMark, Kind::kNumber, &value);
+  return value;
+}
+
+int Keyboard::readInteger(std::string_view prompt, bool questionMark) {
+  double value = 0;
+  readTyped(prompt, questionMark, Kind::kInteger, &value);
+  return static_cast<int>(value);
+}
+
+std::string Keyboard::readLine(std::string_view prompt) {
+  screen_.write(prompt);
+  return editLine();
+}
+
+}  // namespace quorvel

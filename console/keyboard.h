@@ -1,0 +1,63 @@
+// The keyboard: a queue of keystrokes, the Caps Lock state and the line
+// editor with which every typed answer is read.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace quorvel {
+
+class Keyboard {
+ public:
+  // The line editor holds at most this many characters.
+  static constexpr size_t kMaxLine = 255;
+
+  Keyboard(Terminal& terminal, Screen& screen) : terminal_(terminal), screen_(screen) {}
+
+  // The waiting key without waiting: "" when none, one character, or NUL and
+  // the scan code for an extended key.
+  std::string poll();
+  // Waits for one character, without echo. An extended key gives NUL and
+  // leaves its scan code pending.
+  char waitKey();
+  // Polls until a key arrives; the result is as for poll (never empty).
+  std::string waitAnyKey();
+  // Discards every pending keystroke.
+  void flush();
+
+  // Writes `prompt` (and "? " when `questionMark`), reads one edited line and
+  // returns it as one text item: blanks around it dropped, a quoted item
+  // taken between its quotes. A line of several comma-separated items gets
+  // "?Redo from start" on a new line and is asked again.
+  std::string readItem(std::string_view prompt, bool questionMark);
+  // As readItem, but the item must be a number (the empty line is 0) within
+  // single precision.
+  double readNumber(std::string_view prompt, bool questionMark);
+  // As readNumber, rounded half to even, within -32768 to 32767.
+  int readInteger(std::string_view prompt, bool questionMark);
+  // Writes `prompt` and returns the typed line as it was typed.
+  std::string readLine(std::string_view prompt);
+
+  void setCapsLock(bool on = true) { capsLock_ = on; }
+  bool capsLock() const { return capsLock_; }
+
+ private:
+  enum class Kind { kText, kNumber, kInteger };
+  void fetch(double seconds);
+  // The line editor: echoes through the screen, ENTER ends the line (and is
+  // echoed as a line break), Backspace rubs out, ESC erases the line.
+  std::string editLine();
+  std::string readTyped(std::string_view prompt, bool questionMark, Kind kind, double* number);
+
+  Terminal& terminal_;
+  Screen& screen_;
+  std::deque<Key> pending_;
+  bool scanPending_ = false;  // the scan code of pending_.front() is next
+  bool capsLock_ = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,97 @@
+#include "console/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "console/headless.h"
+
+namespace quorvel {
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  HeadlessConsole h;
+  Keyboard& kb = h.con.keyboard;
+  Screen& screen = h.con.screen;
+};
+
+TEST_F(KeyboardTest, ExtendedKeysArriveAsNulAndScanCode) {
+  h.terminal.type(Key{0, scan::kUp}).type("a");
+  EXPECT_EQ(kb.waitKey(), '\0');
+  EXPECT_EQ(kb.waitKey(), 'H');
+  EXPECT_EQ(kb.waitKey(), 'a');
+  h.terminal.typeAhead(Key{0, scan::kDown});
+  EXPECT_EQ(kb.poll(), std::string("\0P", 2));
+  EXPECT_EQ(kb.poll(), "");
+}
+
+TEST_F(KeyboardTest, CapsLockFoldsTypedLetters) {
+  h.terminal.type("a").type("b1");
+  EXPECT_EQ(kb.waitKey(), 'a');
+  kb.setCapsLock(true);
+  EXPECT_EQ(kb.waitKey(), 'B');
+  EXPECT_EQ(kb.waitKey(), '1');
+}
+
+TEST_F(KeyboardTest, FlushDiscardsOnlyKeysAlreadyTyped) {
+  h.terminal.typeAhead("xyz").type("k");
+  kb.flush();
+  EXPECT_EQ(kb.waitKey(), 'k');
+}
+
+TEST_F(KeyboardTest, ReadItemTrimsAndEchoes) {
+  screen.locate(11, 25);
+  h.terminal.type("  Smith  \r");
+  EXPECT_EQ(kb.readItem("NAME ", true), "Smith");
+  EXPECT_EQ(screen.text(11, 25, 16), "NAME ?   Smith  ");
+  EXPECT_EQ(screen.cursorRow(), 12);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+}
+
+TEST_F(KeyboardTest, ReadItemTakesAQuotedItemWhole) {
+  h.terminal.type("\" a, b \"\r");
+  EXPECT_EQ(kb.readItem("", false), " a, b ");
+}
+
+TEST_F(KeyboardTest, ACommaAsksAgainWithRedoFromStart) {
+  screen.locate(5, 1);
+  h.terminal.type("3,4\r").type("5\r");
+  EXPECT_EQ(kb.readItem("CLASS", true), "5");
+  EXPECT_EQ(screen.rowText(5), "CLASS? 3,4");
+  EXPECT_EQ(screen.rowText(6), "?Redo from start");
+  EXPECT_EQ(screen.rowText(7), "CLASS? 5");
+}
+
+TEST_F(KeyboardTest, NumbersMustBeWellFormedAndInRange) {
+  h.terminal.type("12x\r").type("40000\r").type("2.5\r");
+  EXPECT_EQ(kb.readInteger("N", false), 2);  // halves to even
+  EXPECT_EQ(screen.rowText(2), "?Redo from start");
+  EXPECT_EQ(screen.rowText(4), "?Redo from start");
+  h.terminal.type("1e39\r").type("\r");
+  EXPECT_EQ(kb.readNumber("", false), 0.0);  // ENTER alone is 0
+  h.terminal.type("-32768\r");
+  EXPECT_EQ(kb.readInteger("", false), -32768);
+}
+
+TEST_F(KeyboardTest, TheLineEditorRubsOutAndRefusesControlCharacters) {
+  screen.locate(3, 1);
+  h.terminal.type("abx\bc").type(Key{0, scan::kLeft}).type("\x01" "d\r");
+  EXPECT_EQ(kb.readLine("> "), "abcd");
+  EXPECT_EQ(screen.rowText(3), "> abcd");
+  EXPECT_EQ(h.terminal.beeps, 1);
+  h.terminal.type("gone\x1bkept \r");
+  EXPECT_EQ(kb.readLine(""), "kept ");  // readLine keeps blanks
+}
+
+TEST_F(KeyboardTest, TheLineEditorHoldsAtMost255Characters) {
+  h.terminal.type(std::string(260, 'q') + "\r");
+  EXPECT_EQ(kb.readLine("").size(), Keyboard::kMaxLine);
+  EXPECT_EQ(h.terminal.beeps, 5);
+}
+
+TEST_F(KeyboardTest, AnEmptyScriptFailsInsteadOfHanging) {
+  EXPECT_THROW(kb.waitKey(), ScriptExhausted);
+  EXPECT_EQ(kb.poll(), "");
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,108 @@
+// The line printer: line width, print column and the printer-fault dialogue.
+// Bytes go to a PrinterPort (printer_port.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+class Console;
+
+enum class PrinterStatus { kReady, kNotReady, kOutOfPaper };
+
+// Where printed bytes go. Abstract so it can be mocked out for tests.
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // Sends `bytes`; `accepted` tells how many of them were taken. Anything
+  // but kReady means the rest was not, and a later send starts again there.
+  virtual PrinterStatus send(std::string_view bytes, size_t& accepted) = 0;
+  // The printout is complete: the next byte starts a new one.
+  virtual void endJob() = 0;
+};
+
+// The form of the printer-fault dialogue: each printing subsystem has its own.
+enum class FaultForm { kMainModule, kAttendance, kGrades };
+
+class Printer {
+ public:
+  Printer(Console& console, PrinterPort& port) : console_(console), port_(port) {}
+
+  // The line width; a longer line is broken into lines of that width.
+  void setWidth(int columns) { width_ = columns; }
+  int width() const { return width_; }
+  // How many columns of the current line have been printed (0 at its start).
+  int column() const { return column_; }
+
+  // Each call is one write: when the printer fails during it, the fault
+  // dialogue runs; any key retries the bytes not yet taken, "S" abandons
+  // them and leaves "S" in the armed abort key.
+  // Bytes of 32 and above advance the column, a carriage return sets it back
+  // to 0, other control bytes leave it.
+  void write(std::string_view text);
+  // write, then a carriage return and a line feed.
+  void writeLine(std::string_view text = {});
+  void writeNumber(double value);
+  // Blanks up to column `column` (1-based), first ending the line when the
+  // printer is already past it.
+  void tab(int column);
+  // `count` blanks (none when negative).
+  void spaces(int count);
+  // Moves to the next 14-column print zone of the line width.
+  void nextZone();
+  // Ends the printout (see PrinterPort::endJob).
+  void endJob() { port_.endJob(); }
+
+  // The dialogue form in force and the abort key it sets.
+  void arm(FaultForm form, char* abortKey) {
+    form_ = form;
+    abortKey_ = abortKey;
+  }
+  FaultForm form() const { return form_; }
+  char* abortKey() const { return abortKey_; }
+
+ private:
+  void deliver(std::string_view bytes);
+
+  Console& console_;
+  PrinterPort& port_;
+  int width_ = 80;
+  int column_ = 0;
+  FaultForm form_ = FaultForm::kMainModule;
+  char* abortKey_ = nullptr;
+};
+
+// Arms a dialogue form for the life of the scope and restores the previous
+// one afterwards; the printout in progress ends with the scope.
+class PrintSection {
+ public:
+  PrintSection(Printer& printer, FaultForm form, char* abortKey);
+  ~PrintSection();
+  PrintSection(const PrintSection&) = delete;
+  PrintSection& operator=(const PrintSection&) = delete;
+
+ private:
+  Printer& printer_;
+  FaultForm form_;
+  char* abortKey_;
+};
+
+// Ends the printout when the scope ends, however it ends: one printing
+// operation is one printout.
+class PrintJob {
+ public:
+  explicit PrintJob(Printer& printer) : printer_(printer) {}
+  ~PrintJob() { printer_.endJob(); }
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+ private:
+  Printer& printer_;
+};
+
+// The printer-fault dialogue in `form` for `status`; returns the key typed,
+// folded to upper case. On any key but "S" it leaves "ONE MOMENT PLEASE".
+char printerFaultDialogue(Console& console, FaultForm form, PrinterStatus status);
+
+}  // namespace quorvel

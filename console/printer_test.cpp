@@ -1,0 +1,129 @@
+#include "console/printer.h"
+
+#include <gtest/gtest.h>
+
+#include "console/headless.h"
+
+namespace quorvel {
+namespace {
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  HeadlessConsole h;
+  Printer& printer = h.con.printer;
+  Screen& screen = h.con.screen;
+};
+
+TEST_F(PrinterTest, LinesEndWithCarriageReturnAndLineFeed) {
+  printer.write("AB");
+  printer.writeNumber(-3);
+  printer.writeLine("C");
+  EXPECT_EQ(h.printer.bytes, "AB-3 C\r\n");
+  EXPECT_EQ(printer.column(), 0);
+}
+
+TEST_F(PrinterTest, ALineLongerThanTheWidthIsBroken) {
+  printer.setWidth(10);
+  printer.writeLine(std::string(10, 'a'));
+  printer.writeLine(std::string(23, 'b'));
+  EXPECT_EQ(h.printer.bytes, std::string(10, 'a') + "\r\n" + std::string(10, 'b') + "\r\n" +
+                                 std::string(10, 'b') + "\r\n" + "bbb\r\n");
+}
+
+TEST_F(PrinterTest, ControlBytesDoNotMoveTheColumn) {
+  printer.write("\x1b" "E" "ab\x0f");
+  EXPECT_EQ(printer.column(), 3);  // "E" and "a", "b"
+  printer.tab(6);
+  printer.write("x\r");
+  EXPECT_EQ(printer.column(), 0);
+  printer.write("abcdef");
+  printer.tab(3);  // past it: a new line first
+  printer.spaces(-2);
+  printer.spaces(2);
+  EXPECT_EQ(h.printer.bytes, "\x1b" "Eab\x0f" "  x\rabcdef\r\n    ");
+}
+
+TEST_F(PrinterTest, NotReadyThenAnyKeyRetriesTheSameBytes) {
+  h.printer.failNext(PrinterStatus::kNotReady, 1, 3);
+  h.terminal.typeAhead("z").type("r");  // the main form discards "z"
+  printer.writeLine("HELLO WORLD");
+  EXPECT_EQ(h.printer.bytes, "HELLO WORLD\r\n");
+  EXPECT_EQ(h.con.abortKey, 'R');
+  EXPECT_EQ(screen.rowText(10), "                 ONE MOMENT PLEASE");
+  EXPECT_EQ(h.terminal.beeps, 1);
+}
+
+TEST_F(PrinterTest, OutOfPaperThenSAbandonsTheWrite) {
+  h.printer.failNext(PrinterStatus::kOutOfPaper);
+  h.terminal.type("s");
+  printer.writeLine("LOST LINE");
+  printer.writeLine("NEXT");
+  EXPECT_EQ(h.printer.bytes, "NEXT\r\n");
+  EXPECT_EQ(h.con.abortKey, 'S');
+  EXPECT_EQ(screen.rowText(10),
+            " PRINTER INDICATES OUT OF PAPER CONDITION....STRIKE ANY KEY WHEN READY");
+  EXPECT_EQ(screen.rowText(11), std::string(23, ' ') + "OR \"S\" TO ABORT PRINT");
+}
+
+TEST_F(PrinterTest, AFaultThatPersistsBringsTheDialogueBack) {
+  h.printer.failNext(PrinterStatus::kNotReady, 2);
+  h.terminal.type("a").type("b");
+  printer.write("X");
+  EXPECT_EQ(h.printer.bytes, "X");
+  EXPECT_EQ(h.terminal.beeps, 2);
+  EXPECT_EQ(h.printer.sends, 3);
+}
+
+TEST_F(PrinterTest, EachFormHasItsPlacesAndItsAbortKey) {
+  struct Case {
+    FaultForm form;
+    PrinterStatus status;
+    int row10Column;
+    int blanks;
+    bool discards;
+  } cases[] = {
+      {FaultForm::kMainModule, PrinterStatus::kNotReady, 18, 28, true},
+      {FaultForm::kMainModule, PrinterStatus::kOutOfPaper, 2, 23, true},
+      {FaultForm::kAttendance, PrinterStatus::kNotReady, 5, 15, false},
+      {FaultForm::kAttendance, PrinterStatus::kOutOfPaper, 2, 23, false},
+      {FaultForm::kGrades, PrinterStatus::kNotReady, 5, 15, false},
+      {FaultForm::kGrades, PrinterStatus::kOutOfPaper, 2, 23, false},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole k;
+    char ownKey = 'X';
+    PrintSection section(k.con.printer, c.form, &ownKey);
+    k.printer.failNext(c.status);
+    k.terminal.typeAhead("s").type("q");
+    k.con.printer.write("x");
+    const char* line = c.status == PrinterStatus::kNotReady
+                           ? "CHECK PRINTER....... STRIKE ANY KEY WHEN READY"
+                           : "PRINTER INDICATES OUT OF PAPER CONDITION....STRIKE ANY KEY WHEN READY";
+    EXPECT_EQ(k.con.screen.rowText(10), std::string(c.row10Column - 1, ' ') + line);
+    EXPECT_EQ(k.con.screen.rowText(11), std::string(c.blanks, ' ') + "OR \"S\" TO ABORT PRINT");
+    // The main form discards the "s" typed ahead and waits for "q"; the
+    // others take the "s" at once.
+    EXPECT_EQ(ownKey, c.discards ? 'Q' : 'S');
+    EXPECT_EQ(k.printer.bytes, c.discards ? "x" : "");
+    EXPECT_EQ(k.con.abortKey, 'X');
+  }
+}
+
+TEST_F(PrinterTest, APrintSectionEndsItsPrintoutAndRestoresTheForm) {
+  char gradesKey = 'X';
+  {
+    PrintSection section(printer, FaultForm::kGrades, &gradesKey);
+    EXPECT_EQ(printer.form(), FaultForm::kGrades);
+    printer.writeLine("one");
+  }
+  EXPECT_EQ(printer.form(), FaultForm::kMainModule);
+  EXPECT_EQ(printer.abortKey(), &h.con.abortKey);
+  {
+    PrintJob job(printer);
+    printer.writeLine("two");
+  }
+  EXPECT_EQ(h.printer.jobs, (std::vector<std::string>{"one\r\n", "two\r\n"}));
+}
+
+}  // namespace
+}  // namespace quorvel

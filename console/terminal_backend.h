@@ -1,0 +1,33 @@
+// The real terminal, through ncursesw: the only file that owns the terminal.
+#pragma once
+
+#include "console/terminal.h"
+
+namespace quorvel {
+
+// Draws the 80 x 25 screen model in the terminal (centred, inside the border
+// colour, when the window is larger; a notice asking for a larger window when
+// it is smaller), every byte as its PC glyph. Keys arrive as PC keys. Waits
+// sleep. The terminal is restored when the object goes, and on SIGINT,
+// SIGTERM, SIGHUP or SIGQUIT.
+class TerminalBackend : public Terminal {
+ public:
+  TerminalBackend();
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  std::optional<Key> readKey(const Screen& screen, double seconds) override;
+  void wait(const Screen& screen, double seconds) override;
+  void tone(const Screen& screen, int hz, double ticks) override;
+  void bell() override;
+  double secondsSinceMidnight() override;
+
+ private:
+  void draw(const Screen& screen);
+  int pairFor(int fg, int bg, int* attributes) const;
+
+  bool manyColours_ = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,47 @@
+#include "records/data_files.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+
+namespace quorvel {
+namespace {
+
+bool hasGdsExtension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext == ".GDS";
+}
+
+std::vector<std::string> classFiles(char digit, size_t baseLength) {
+  std::vector<std::string> found;
+  DIR* dir = opendir(".");
+  if (dir == nullptr) failFileErrno(".", "cannot list the data directory");
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() == baseLength + 4 && hasGdsExtension(name) && name[baseLength - 1] == digit) {
+      found.push_back(name);
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+void deleteClassFiles(char digit) {
+  for (size_t baseLength : {6u, 5u}) {
+    for (const std::string& name : classFiles(digit, baseLength)) {
+      if (::unlink(name.c_str()) != 0 && errno != ENOENT) failFileErrno(name, "cannot delete");
+    }
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+// A file of fixed-length records numbered from 1. Record n occupies bytes
+// (n-1) x length to n x length - 1; the file has no header. Every write goes
+// to the file at once. A failure of the disk throws Failure naming the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+class RecordFile {
+ public:
+  // Opens `name` for reading and writing; a missing file is created empty,
+  // readable and writable by its owner only.
+  RecordFile(std::string name, size_t length);
+  ~RecordFile();
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&&) = delete;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // The bytes of record n, exactly length() of them; bytes beyond the end of
+  // the file read as zero bytes.  REQUIRES: n >= 1.
+  std::string read(int n) const;
+  // Stores record n; writing past the end extends the file.
+  // REQUIRES: n >= 1, bytes.size() == length().
+  void write(int n, std::string_view bytes);
+  // How many records the file holds (a partial last record counts).
+  int recordCount() const;
+  void close();
+
+  const std::string& name() const { return name_; }
+  size_t length() const { return length_; }
+
+ private:
+  std::string name_;
+  size_t length_;
+  int fd_ = -1;
+};
+
+// Writes a whole new file of `length`-byte records in place of `name`: the
+// records go to a temporary file in the same folder, which then replaces
+// `name` in one rename, so the file is always either the old or the new one.
+// REQUIRES: every record is `length` bytes.
+void replaceRecordFile(const std::string& name, size_t length,
+                       const std::vector<std::string>& records);
+
+}  // namespace quorvel

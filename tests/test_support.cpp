@@ -1,0 +1,53 @@
+#include "tests/test_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quorvel {
+
+void DataDirTest::SetUp() {
+  previous_ = std::filesystem::current_path().string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+  std::filesystem::current_path(dir_);
+}
+
+void DataDirTest::TearDown() {
+  std::filesystem::current_path(previous_);
+  std::filesystem::remove_all(dir_);
+}
+
+std::string fileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
+
+void writeFileBytes(const std::string& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string visible(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127 && c != '{') {
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "{10}\n";
+    } else {
+      out += "{" + std::to_string(c) + "}";
+    }
+  }
+  return out;
+}
+
+}  // namespace quorvel

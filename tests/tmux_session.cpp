@@ -1,0 +1,89 @@
+#include "tests/tmux_session.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace quorvel {
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+bool tmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+TmuxSession::TmuxSession(const std::string& command, const std::string& dir, int columns,
+                         int rows, const std::string& environment) {
+  name_ = "quorvel-test-" + std::to_string(getpid()) + "-" +
+          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  statusFile_ = dir + "/.exit-status";
+  std::string shell = "cd " + quote(dir) + " && " + environment + " TERM=xterm-256color " +
+                      command + "; echo $? > " + quote(statusFile_) + "; sleep 30";
+  run("tmux -L " + name_ + " -f /dev/null new-session -d -s main -x " + std::to_string(columns) +
+      " -y " + std::to_string(rows) + " " + quote(shell));
+}
+
+TmuxSession::~TmuxSession() { run("tmux -L " + name_ + " kill-server 2>/dev/null"); }
+
+void TmuxSession::send(const std::string& keys) {
+  run("tmux -L " + name_ + " send-keys -t main " + keys);
+}
+
+std::string TmuxSession::capture() {
+  return run("tmux -L " + name_ + " capture-pane -p -t main");
+}
+
+bool TmuxSession::waitFor(const std::string& text, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (capture().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+int TmuxSession::waitForExit(double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream in(statusFile_);
+    int status;
+    if (in >> status) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return -1;
+}
+
+int TmuxSession::programPid() {
+  std::string shellPid = run("tmux -L " + name_ + " list-panes -t main -F '#{pane_pid}'");
+  std::string child = run("pgrep -P " + std::to_string(std::atoi(shellPid.c_str())) + " quorvel");
+  return std::atoi(child.c_str());
+}
+
+}  // namespace quorvel

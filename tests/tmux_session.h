@@ -1,0 +1,37 @@
+// Runs the real program in a detached tmux session of a given size, types
+// keys into it and reads its screen, as a user at a terminal would.
+#pragma once
+
+#include <string>
+
+namespace quorvel {
+
+class TmuxSession {
+ public:
+  // Starts `command` in `dir` in a new session of `columns` x `rows`.
+  TmuxSession(const std::string& command, const std::string& dir, int columns, int rows,
+              const std::string& environment = "");
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // tmux send-keys with these arguments (key names such as Enter or Up).
+  void send(const std::string& keys);
+  // The screen as text, one line per row.
+  std::string capture();
+  // Waits up to `seconds` for `text` on the screen.
+  bool waitFor(const std::string& text, double seconds = 10);
+  // Waits up to `seconds` for the program to end; its exit status, or -1.
+  int waitForExit(double seconds = 10);
+  // The process id of the program (0 when it is not running).
+  int programPid();
+
+ private:
+  std::string name_;
+  std::string statusFile_;
+};
+
+// Whether tmux can be run here.
+bool tmuxAvailable();
+
+}  // namespace quorvel
