@@ -74,7 +74,11 @@ TEST_F(KeyboardTest, NumbersMustBeWellFormedAndInRange) {
 
 TEST_F(KeyboardTest, TheLineEditorRubsOutAndRefusesControlCharacters) {
   screen.locate(3, 1);
-  h.terminal.type("abx\bc").type(Key{0, scan::kLeft}).type("\x01" "d\r");
+  h.terminal.type("abx\bc")
+      .type(Key{0, scan::kLeft})
+      .type(
+          "\x01"
+          "d\r");
   EXPECT_EQ(kb.readLine("> "), "abcd");
   EXPECT_EQ(screen.rowText(3), "> abcd");
   EXPECT_EQ(h.terminal.beeps, 1);

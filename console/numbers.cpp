@@ -66,9 +66,9 @@ std::string numberText(double value) {
   digits += mantissa.substr(2);
 
   const bool fixed = exponent < 7 && (exponent >= 0 || [&] {
-    size_t significant = digits.find_last_not_of('0') + 1;
-    return static_cast<int>(significant) - exponent - 1 <= 7;
-  }());
+                       size_t significant = digits.find_last_not_of('0') + 1;
+                       return static_cast<int>(significant) - exponent - 1 <= 7;
+                     }());
   if (!fixed) {
     trimFraction(mantissa);
     char exp[16];

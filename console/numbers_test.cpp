@@ -45,10 +45,9 @@ TEST(NumericValue, TakesTheLongestNumericPrefixIgnoringBlanks) {
     const char* text;
     double value;
   } cases[] = {
-      {"", 0},      {"abc", 0},    {"9", 9},      {" 9", 9},       {"1.5", 1.5},
-      {"3x", 3},    {"1 2", 12},   {"-4", -4},    {"+4", 4},       {".5", 0.5},
-      {"9/26", 9},  {"1E3", 1000}, {"1E", 1},     {"2.6abc", 2.6}, {"-", 0},
-      {"09", 9},    {"1D2", 100},  {".", 0},      {"12.", 12},
+      {"", 0},    {"abc", 0}, {"9", 9},     {" 9", 9},   {"1.5", 1.5},  {"3x", 3}, {"1 2", 12},
+      {"-4", -4}, {"+4", 4},  {".5", 0.5},  {"9/26", 9}, {"1E3", 1000}, {"1E", 1}, {"2.6abc", 2.6},
+      {"-", 0},   {"09", 9},  {"1D2", 100}, {".", 0},    {"12.", 12},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << c.text;
 }
@@ -70,7 +69,7 @@ TEST(Rounding, HalvesGoToTheEvenNeighbourAndAveragesRoundUp) {
   EXPECT_EQ(roundHalfEven(2.6), 3);
   EXPECT_EQ(floorRound(87.5), 88);
   EXPECT_EQ(floorRound(85.49), 85);
-  EXPECT_EQ(floorRound(85.4999), 86);  // the constant is a little above one half
+  EXPECT_EQ(floorRound(85.49999), 86);  // the constant is a little above one half
   EXPECT_DOUBLE_EQ(kHalfUp, 0.500010013580322265625);
 }
 

@@ -31,7 +31,10 @@ TEST_F(PrinterTest, ALineLongerThanTheWidthIsBroken) {
 }
 
 TEST_F(PrinterTest, ControlBytesDoNotMoveTheColumn) {
-  printer.write("\x1b" "E" "ab\x0f");
+  printer.write(
+      "\x1b"
+      "E"
+      "ab\x0f");
   EXPECT_EQ(printer.column(), 3);  // "E" and "a", "b"
   printer.tab(6);
   printer.write("x\r");
@@ -40,7 +43,10 @@ TEST_F(PrinterTest, ControlBytesDoNotMoveTheColumn) {
   printer.tab(3);  // past it: a new line first
   printer.spaces(-2);
   printer.spaces(2);
-  EXPECT_EQ(h.printer.bytes, "\x1b" "Eab\x0f" "  x\rabcdef\r\n    ");
+  EXPECT_EQ(h.printer.bytes,
+            "\x1b"
+            "Eab\x0f"
+            "  x\rabcdef\r\n    ");
 }
 
 TEST_F(PrinterTest, NotReadyThenAnyKeyRetriesTheSameBytes) {
@@ -93,16 +99,20 @@ TEST_F(PrinterTest, EachFormHasItsPlacesAndItsAbortKey) {
     HeadlessConsole k;
     char ownKey = 'X';
     PrintSection section(k.con.printer, c.form, &ownKey);
+    const char* line =
+        c.status == PrinterStatus::kNotReady
+            ? "CHECK PRINTER....... STRIKE ANY KEY WHEN READY"
+            : "PRINTER INDICATES OUT OF PAPER CONDITION....STRIKE ANY KEY WHEN READY";
+    auto checkDialogue = [&] {
+      EXPECT_EQ(k.con.screen.rowText(10), std::string(c.row10Column - 1, ' ') + line);
+      EXPECT_EQ(k.con.screen.rowText(11), std::string(c.blanks, ' ') + "OR \"S\" TO ABORT PRINT");
+    };
     k.printer.failNext(c.status);
-    k.terminal.typeAhead("s").type("q");
-    k.con.printer.write("x");
-    const char* line = c.status == PrinterStatus::kNotReady
-                           ? "CHECK PRINTER....... STRIKE ANY KEY WHEN READY"
-                           : "PRINTER INDICATES OUT OF PAPER CONDITION....STRIKE ANY KEY WHEN READY";
-    EXPECT_EQ(k.con.screen.rowText(10), std::string(c.row10Column - 1, ' ') + line);
-    EXPECT_EQ(k.con.screen.rowText(11), std::string(c.blanks, ' ') + "OR \"S\" TO ABORT PRINT");
     // The main form discards the "s" typed ahead and waits for "q"; the
     // others take the "s" at once.
+    k.terminal.typeAhead("s").then(checkDialogue).type("q");
+    k.con.printer.write("x");
+    if (!c.discards) checkDialogue();
     EXPECT_EQ(ownKey, c.discards ? 'Q' : 'S');
     EXPECT_EQ(k.printer.bytes, c.discards ? "x" : "");
     EXPECT_EQ(k.con.abortKey, 'X');

@@ -12,7 +12,8 @@ int nextZoneColumn(int column, int width) {
 }
 
 void Screen::clear() {
-  for (auto& row : cells_) row.fill(Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
+  for (auto& row : cells_)
+    row.fill(Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
   row_ = 1;
   column_ = 1;
 }
@@ -99,7 +100,8 @@ int Screen::cursorColumn() const { return column_ > kColumns ? 1 : column_; }
 
 std::string Screen::text(int row, int column, int length) const {
   std::string out;
-  for (int c = column; c < column + length && c <= kColumns; ++c) out += static_cast<char>(cell(row, c).ch);
+  for (int c = column; c < column + length && c <= kColumns; ++c)
+    out += static_cast<char>(cell(row, c).ch);
   return out;
 }
 

@@ -69,8 +69,8 @@ TEST(Screen, ALineBreakOnRow25ScrollsUpOneRow) {
 TEST(Screen, NextZoneUsesZonesWith14ColumnsLeft) {
   struct Case {
     int from, row, column;
-  } cases[] = {{1, 1, 15}, {14, 1, 15}, {15, 1, 29}, {22, 1, 29}, {43, 1, 57},
-               {56, 1, 57}, {57, 2, 1}, {70, 2, 1}, {80, 2, 1}};
+  } cases[] = {{1, 1, 15},  {14, 1, 15}, {15, 1, 29}, {22, 1, 29}, {43, 1, 57},
+               {56, 1, 57}, {57, 2, 1},  {70, 2, 1},  {80, 2, 1}};
   for (const Case& c : cases) {
     Screen s;
     s.locate(1, c.from);

@@ -29,23 +29,39 @@ void restoreAndExit(int signal) {
 }
 
 std::optional<Key> extendedKey(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return Key{0, static_cast<uint8_t>(scan::kF1 + code - KEY_F(1))};
+  if (code >= KEY_F(1) && code <= KEY_F(10))
+    return Key{0, static_cast<uint8_t>(scan::kF1 + code - KEY_F(1))};
   switch (code) {
-    case KEY_UP: return Key{0, scan::kUp};
-    case KEY_DOWN: return Key{0, scan::kDown};
-    case KEY_LEFT: return Key{0, scan::kLeft};
-    case KEY_RIGHT: return Key{0, scan::kRight};
-    case KEY_HOME: return Key{0, scan::kHome};
-    case KEY_END: return Key{0, scan::kEnd};
-    case KEY_PPAGE: return Key{0, scan::kPageUp};
-    case KEY_NPAGE: return Key{0, scan::kPageDown};
-    case KEY_IC: return Key{0, scan::kInsert};
-    case KEY_DC: return Key{0, scan::kDelete};
-    case KEY_F(11): return Key{0, scan::kF11};
-    case KEY_F(12): return Key{0, scan::kF12};
-    case KEY_ENTER: return Key{13, 0};
-    case KEY_BACKSPACE: return Key{8, 0};
-    default: return std::nullopt;
+    case KEY_UP:
+      return Key{0, scan::kUp};
+    case KEY_DOWN:
+      return Key{0, scan::kDown};
+    case KEY_LEFT:
+      return Key{0, scan::kLeft};
+    case KEY_RIGHT:
+      return Key{0, scan::kRight};
+    case KEY_HOME:
+      return Key{0, scan::kHome};
+    case KEY_END:
+      return Key{0, scan::kEnd};
+    case KEY_PPAGE:
+      return Key{0, scan::kPageUp};
+    case KEY_NPAGE:
+      return Key{0, scan::kPageDown};
+    case KEY_IC:
+      return Key{0, scan::kInsert};
+    case KEY_DC:
+      return Key{0, scan::kDelete};
+    case KEY_F(11):
+      return Key{0, scan::kF11};
+    case KEY_F(12):
+      return Key{0, scan::kF12};
+    case KEY_ENTER:
+      return Key{13, 0};
+    case KEY_BACKSPACE:
+      return Key{8, 0};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -182,7 +198,8 @@ double TerminalBackend::secondsSinceMidnight() {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm local{};
   localtime_r(&ts.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+         static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 }  // namespace quorvel

@@ -12,9 +12,9 @@ TEST(CheckDate, AcceptsMonthsAndDaysInRange) {
     const char* text;
     int flag;
   } cases[] = {
-      {"9/26", 0}, {"2/30", 0}, {"2/31", 0}, {"4/31", 0}, {"12/31", 0}, {"1/1", 0},
-      {"1.5/3", 0}, {"9/5/1", 0}, {"09/05", 0}, {"13/1", 1}, {"0/5", 1}, {"9/0", 1},
-      {"9/32", 1},  {"/5", 1},    {"5/", 1},   {"abc", 1},   {"9-26", 1}, {"/", 1},
+      {"9/26", 0},  {"2/30", 0},  {"2/31", 0},  {"4/31", 0}, {"12/31", 0}, {"1/1", 0},
+      {"1.5/3", 0}, {"9/5/1", 0}, {"09/05", 0}, {"13/1", 1}, {"0/5", 1},   {"9/0", 1},
+      {"9/32", 1},  {"/5", 1},    {"5/", 1},    {"abc", 1},  {"9-26", 1},  {"/", 1},
   };
   for (const Case& c : cases) {
     HeadlessConsole h;
@@ -63,9 +63,7 @@ TEST(AskAttendanceDate, AnInvalidDateClearsTheScreenAndAsksAgain) {
   h.con.screen.locate(2, 1);
   h.con.screen.write("caller's screen");
   std::string month, day;
-  h.terminal.type("13/1\r")
-      .then([&] { EXPECT_EQ(h.con.screen.rowText(2), ""); })
-      .type(" 09/05 \r");
+  h.terminal.type("13/1\r").then([&] { EXPECT_EQ(h.con.screen.rowText(2), ""); }).type(" 09/05 \r");
   EXPECT_TRUE(askAttendanceDate(h.con, month, day));
   EXPECT_EQ(month, "09");
   EXPECT_EQ(day, "05");

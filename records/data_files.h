@@ -27,9 +27,7 @@ inline const char* const kInfoFile = "INFO.GDS";
 inline std::string classFileName(char digit) { return std::string("CLASS") + digit + ".GDS"; }
 inline std::string gradeFileName(char digit) { return std::string("GRADE") + digit + ".GDS"; }
 inline std::string notesFileName(char digit) { return std::string("NOTES") + digit + ".GDS"; }
-inline std::string attendanceFileName(char digit) {
-  return std::string("atten") + digit + ".GDS";
-}
+inline std::string attendanceFileName(char digit) { return std::string("atten") + digit + ".GDS"; }
 
 // Deletes every file of the data directory with the extension .GDS (in any
 // letter case) whose base name is six characters long and ends in `digit`,

@@ -88,17 +88,17 @@ TEST(Fields, EncodeLeftJustifiedLittleEndian) {
 }
 
 TEST_F(RecordFileTest, DeletingAClassRemovesOnlyItsFiles) {
-  const char* files[] = {"CLASS3.GDS", "GRADE3.GDS", "NOTES3.GDS", "atten3.GDS", "ABCD3.GDS",
-                         "CLASS4.GDS", "GRADE4.GDS", "COUNT.GDS",  "INFO.GDS",   "CLASS3.TXT",
-                         "XCLASS3.GDS", "class3.gds"};
+  const char* files[] = {"CLASS3.GDS", "GRADE3.GDS", "NOTES3.GDS",  "atten3.GDS",
+                         "ABCD3.GDS",  "CLASS4.GDS", "GRADE4.GDS",  "COUNT.GDS",
+                         "INFO.GDS",   "CLASS3.TXT", "XCLASS3.GDS", "class3.gds"};
   for (const char* f : files) writeFileBytes(f, "x");
   deleteClassFiles('3');
-  for (const char* gone : {"CLASS3.GDS", "GRADE3.GDS", "NOTES3.GDS", "atten3.GDS", "ABCD3.GDS",
-                           "class3.gds"}) {
+  for (const char* gone :
+       {"CLASS3.GDS", "GRADE3.GDS", "NOTES3.GDS", "atten3.GDS", "ABCD3.GDS", "class3.gds"}) {
     EXPECT_FALSE(fileExists(gone)) << gone;
   }
-  for (const char* kept : {"CLASS4.GDS", "GRADE4.GDS", "COUNT.GDS", "INFO.GDS", "CLASS3.TXT",
-                           "XCLASS3.GDS"}) {
+  for (const char* kept :
+       {"CLASS4.GDS", "GRADE4.GDS", "COUNT.GDS", "INFO.GDS", "CLASS3.TXT", "XCLASS3.GDS"}) {
     EXPECT_TRUE(fileExists(kept)) << kept;
   }
   deleteClassFiles('3');  // nothing left to delete is no failure

@@ -15,8 +15,8 @@ TEST_F(ClassPromptTest, CentresTheTitleAndReturnsNumberAndDigit) {
   struct Case {
     const char* typed;
     int number;
-  } cases[] = {{"3\r", 3}, {"3b\r", 3}, {"2.6\r", 3}, {"2.5\r", 2}, {"\r", 0}, {"x\r", 0},
-               {"0\r", 0}, {"7\r", 7}};
+  } cases[] = {{"3\r", 3}, {"3b\r", 3}, {"2.6\r", 3}, {"2.5\r", 2},
+               {"\r", 0},  {"x\r", 0},  {"0\r", 0},   {"7\r", 7}};
   for (const Case& c : cases) {
     HeadlessConsole k;
     k.terminal.type(c.typed);
@@ -39,10 +39,17 @@ TEST_F(ClassPromptTest, TitleColumnRoundsHalvesToEven) {
 
 TEST_F(ClassPromptTest, ANumberOutsideOneToSevenIsRefused) {
   screen.setColor(12);
-  keys.type("9\r").then([&] {
-    EXPECT_EQ(keys.beeps, 1);
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.rowText(row), "") << row;
-  }).type("99999999\r").type("-1\r").type("4\r");
+  keys.type("9\r")
+      .then([&] {
+        EXPECT_EQ(keys.beeps, 1);
+        for (int row = 1; row <= 25; ++row) {
+          EXPECT_EQ(screen.rowText(row), row == 11 ? std::string(24, ' ') + "CLASS (1-7)  ?" : "")
+              << row;
+        }
+      })
+      .type("99999999\r")
+      .type("-1\r")
+      .type("4\r");
   EXPECT_EQ(chooseClass(con, "ADD NEW STUDENTS TO THE CLASS LIST").number, 4);
   EXPECT_EQ(screen.rowText(11), std::string(24, ' ') + "CLASS (1-7)  ? 4");
   EXPECT_EQ(screen.rowText(3), "");  // the title is not written again

@@ -67,19 +67,44 @@ void confirmNewClass(Console& con) {
 // Runs the operation of menu key `key`; false when it is no menu key.
 bool dispatch(Console& con, char key) {
   switch (key) {
-    case '0': confirmNewClass(con); return true;
-    case '1': addStudents(con); return true;
-    case '2': deleteStudents(con); return true;
-    case '3': sortClass(con); return true;
-    case '4': printClassSheet(con); return true;
-    case '5': modifyStudents(con); return true;
-    case '6': runTestStatistics(con); return true;
-    case '7': runGradeSection(con); return true;
-    case '8': runProgressReports(con); return true;
-    case '9': runAttendanceMenu(con); return true;
-    case 'C': runCalendar(con); return true;
-    case 'S': runSeatingChart(con); return true;
-    default: return false;
+    case '0':
+      confirmNewClass(con);
+      return true;
+    case '1':
+      addStudents(con);
+      return true;
+    case '2':
+      deleteStudents(con);
+      return true;
+    case '3':
+      sortClass(con);
+      return true;
+    case '4':
+      printClassSheet(con);
+      return true;
+    case '5':
+      modifyStudents(con);
+      return true;
+    case '6':
+      runTestStatistics(con);
+      return true;
+    case '7':
+      runGradeSection(con);
+      return true;
+    case '8':
+      runProgressReports(con);
+      return true;
+    case '9':
+      runAttendanceMenu(con);
+      return true;
+    case 'C':
+      runCalendar(con);
+      return true;
+    case 'S':
+      runSeatingChart(con);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -98,7 +123,8 @@ void showTitleScreen(Console& con) {
   screen.setColor(7);
   screen.clear();
   screen.writeLine(std::string(31, ' ') + "QUORVEL");
-  screen.writeLine(std::string(kVersionLine) + " - a teacher's record book of marks and attendance");
+  screen.writeLine(std::string(kVersionLine) +
+                   " - a teacher's record book of marks and attendance");
   screen.writeLine();
   screen.writeLine("PERCENTAGE GRADES.  Secondary-University applications");
   con.pause(0.25);
@@ -115,8 +141,7 @@ void runMainMenu(Console& con) {
     con.keyboard.setCapsLock(true);
     con.keyboard.flush();
     con.screen.locate(20, 5);
-    con.screen.writeLine(
-        "TOUCH THE KEY OF YOUR CHOICE ... or any other key to exit this session ");
+    con.screen.writeLine("TOUCH THE KEY OF YOUR CHOICE ... or any other key to exit this session ");
     con.tone(400, 4);
     con.tone(200, 4);
     char key = upper(con.keyboard.waitKey());

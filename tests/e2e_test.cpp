@@ -24,8 +24,9 @@ TEST_F(EndToEndTest, StartsShowsTheMenuAndLeavesWithStatusZero) {
   session.send("Enter");
   ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
   std::string menu = session.capture();
-  EXPECT_NE(menu.find("(0) INITIAL INPUT FOR A NEW CLASS...(caution this will erase an existing class)"),
-            std::string::npos)
+  EXPECT_NE(
+      menu.find("(0) INITIAL INPUT FOR A NEW CLASS...(caution this will erase an existing class)"),
+      std::string::npos)
       << menu;
   EXPECT_NE(menu.find("MAIN MENU"), std::string::npos);
   session.send("Escape");
@@ -35,7 +36,10 @@ TEST_F(EndToEndTest, StartsShowsTheMenuAndLeavesWithStatusZero) {
 TEST_F(EndToEndTest, ASmallWindowAsksToBeEnlarged) {
   TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 24);
   ASSERT_TRUE(session.waitFor("at least 80 x 25")) << session.capture();
-  session.send("Enter");  // the program goes on behind the notice
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
+  session.send("Enter");
+  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
   session.send("Escape");
   EXPECT_EQ(session.waitForExit(), 0) << session.capture();
 }

@@ -39,8 +39,8 @@ std::string quote(const std::string& s) {
 
 bool tmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
-TmuxSession::TmuxSession(const std::string& command, const std::string& dir, int columns,
-                         int rows, const std::string& environment) {
+TmuxSession::TmuxSession(const std::string& command, const std::string& dir, int columns, int rows,
+                         const std::string& environment) {
   name_ = "quorvel-test-" + std::to_string(getpid()) + "-" +
           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   statusFile_ = dir + "/.exit-status";
@@ -56,9 +56,12 @@ void TmuxSession::send(const std::string& keys) {
   run("tmux -L " + name_ + " send-keys -t main " + keys);
 }
 
-std::string TmuxSession::capture() {
-  return run("tmux -L " + name_ + " capture-pane -p -t main");
+void TmuxSession::resize(int columns, int rows) {
+  run("tmux -L " + name_ + " resize-window -t main -x " + std::to_string(columns) + " -y " +
+      std::to_string(rows));
 }
+
+std::string TmuxSession::capture() { return run("tmux -L " + name_ + " capture-pane -p -t main"); }
 
 bool TmuxSession::waitFor(const std::string& text, double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -17,6 +17,8 @@ class TmuxSession {
 
   // tmux send-keys with these arguments (key names such as Enter or Up).
   void send(const std::string& keys);
+  // Gives the window a new size.
+  void resize(int columns, int rows);
   // The screen as text, one line per row.
   std::string capture();
   // Waits up to `seconds` for `text` on the screen.
