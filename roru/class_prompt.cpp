@@ -42,6 +42,13 @@ ClassCounts readClassCounts(int classNumber) {
   return counts;
 }
 
+void reportClassEmpty(Console& con, double seconds) {
+  con.screen.clear();
+  con.screen.locate(10, 10);
+  con.screen.write("CLASS IS EMPTY");
+  con.pause(seconds);
+}
+
 void writeClassCounts(int classNumber, int studentCount, int lastSlot) {
   RecordFile file(kCountFile, kCountRecordLength);
   std::string record = file.read(classNumber);

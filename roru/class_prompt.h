@@ -23,6 +23,10 @@ ClassChoice chooseClass(Console& con, std::string_view title);
 // students whose last slot is below 1) throws Failure naming COUNT.GDS.
 ClassCounts readClassCounts(int classNumber);
 
+// Clears the screen, writes "CLASS IS EMPTY" at row 10, column 10 and
+// pauses `seconds`.
+void reportClassEmpty(Console& con, double seconds);
+
 // Stores the counters of class `classNumber`.
 void writeClassCounts(int classNumber, int studentCount, int lastSlot);
 

@@ -57,6 +57,14 @@ TEST_F(ClassPromptTest, ANumberOutsideOneToSevenIsRefused) {
   EXPECT_EQ(keys.beeps, 3);
 }
 
+TEST_F(ClassPromptTest, AnEmptyClassIsReportedForAWhile) {
+  screen.write("old");
+  reportClassEmpty(con, 4);
+  EXPECT_EQ(screen.rowText(1), "");
+  EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
+  EXPECT_DOUBLE_EQ(keys.clock, 8 * 3600 + 4);
+}
+
 TEST_F(ClassPromptTest, CountersOfANewClassAreZero) {
   ClassCounts counts = readClassCounts(5);
   EXPECT_EQ(counts.studentCount, 0);
