@@ -17,7 +17,7 @@ namespace quorvel {
 namespace {
 
 void BM_ReadItemKeys(benchmark::State& state) {
-  const std::string line = "  SMITHERSON-WHITTAKER, JONATHAN  \r";
+  const std::string line = "  SMITHERSON-WHITTAKER JONATHAN  \r";
   for (auto _ : state) {
     state.PauseTiming();
     HeadlessConsole h;
