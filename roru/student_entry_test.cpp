@@ -1,5 +1,7 @@
 #include "roru/student_entry.h"
 
+#include "roru/main_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +102,14 @@ TEST_F(StudentEntryTest, AnyKeyButYLeavesEveryFileUntouched) {
   }
   EXPECT_EQ(fileBytes("CLASS1.GDS"), "old");
   EXPECT_FALSE(fileExists("COUNT.GDS"));
+}
+
+TEST_F(StudentEntryTest, TheMainMenuStartsAClassOnALowerCaseY) {
+  keys.type("0").type("y").type("2\r").type("*\r").type("\x1b");
+  runMainMenu(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(countsOf(2), countRecord(0, 1));
+  EXPECT_EQ(fileBytes("GRADE2.GDS"), kTitleRecord);
 }
 
 TEST_F(StudentEntryTest, AnAsteriskAtOnceLeavesAnEmptyClass) {
