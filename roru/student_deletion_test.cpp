@@ -39,6 +39,13 @@ class StudentDeletionTest : public ScenarioTest {
   void makeClass(int count) {
     writeFileBytes("CLASS3.GDS", rosterBytes(pupils(range(1, count))));
     writeCounts(3, count, 60);
+    writeFileBytes("GRADE3.GDS", std::string(60 * 640, 'g'));
+    writeFileBytes("atten3.GDS", std::string(64 * 128, 'a'));
+  }
+  // A deletion leaves the grades and attendance of every student in place.
+  void expectGradesAndAttendanceKept() {
+    EXPECT_EQ(fileBytes("GRADE3.GDS"), std::string(60 * 640, 'g'));
+    EXPECT_EQ(fileBytes("atten3.GDS"), std::string(64 * 128, 'a'));
   }
 };
 
@@ -123,6 +130,7 @@ TEST_F(StudentDeletionTest, TheListedLinesAreAskedAboutInLineOrder) {
     EXPECT_EQ(k.terminal.beeps, c.badData ? 3 : 0) << c.list;
     EXPECT_EQ(k.con.screen.rowText(10), std::string(17, ' ') + "ONE MOMENT PLEASE") << c.list;
     EXPECT_FALSE(k.con.screen.cursorVisible());
+    expectGradesAndAttendanceKept();
   }
 }
 
@@ -147,6 +155,7 @@ TEST_F(StudentDeletionTest, DeletingEveryStudentLeavesAnEmptyClassWithItsLastSlo
   deleteStudents(con);
   EXPECT_EQ(fileBytes("CLASS3.GDS"), "");
   EXPECT_EQ(countsOf(3), countRecord(0, 60));
+  expectGradesAndAttendanceKept();
 
   HeadlessConsole k;
   k.terminal.type("3\r");
