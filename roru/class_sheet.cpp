@@ -1,8 +1,228 @@
 #include "roru/class_sheet.h"
 
-namespace quorvel {
+#include <string>
+#include <vector>
 
-// Not built yet: the menu key returns straight to the menu.
-void printClassSheet(Console&) {}
+#include "console/numbers.h"
+#include "records/record_file.h"
+#include "records/student_record.h"
+#include "roru/class_prompt.h"
+
+namespace quorvel {
+namespace {
+
+// Box characters of the PC character set.
+constexpr char kDoubleVertical = '\xBA';            // 186
+constexpr char kSingleVertical = '\xB3';            // 179
+constexpr char kDoubleHorizontal = '\xCD';          // 205
+constexpr char kDoubleCross = '\xCE';               // 206
+constexpr char kDoubleHorizontalSingleUp = '\xCF';  // 207
+constexpr char kDoubleLeftTee = '\xB9';             // 185
+constexpr char kDoubleUpTee = '\xCA';               // 202
+constexpr char kDoubleLowerRight = '\xBC';          // 188
+
+constexpr size_t kBlockWidth = 28;
+constexpr int kPageOneLines = 36;
+constexpr int kAllLines = 50;
+
+// The five strings of the grid, 79 characters wide with the block.
+struct Grid {
+  std::string headingRow, headingRule, cells, separatorRule, bottomRule;
+};
+
+// A rule: the block's width of double horizontals, then five groups of
+// `group` each closed by `joint` (the last by `end`).
+std::string rule(char first, const std::string& group, char joint, char end) {
+  std::string s(kBlockWidth, kDoubleHorizontal);
+  s += first;
+  for (int g = 1; g <= 5; ++g) s += group + (g < 5 ? joint : end);
+  return s;
+}
+
+// Five groups of five cells of `inside`, divided by single verticals, each
+// group closed by a double vertical.
+std::string cellGroups(char inside) {
+  std::string s(1, kDoubleVertical);
+  for (int g = 0; g < 5; ++g) {
+    for (int c = 0; c < 5; ++c) {
+      s += inside;
+      s += c < 4 ? kSingleVertical : kDoubleVertical;
+    }
+  }
+  return s;
+}
+
+Grid buildGrid() {
+  Grid grid;
+  grid.headingRow = std::string(kBlockWidth, ' ') + cellGroups(' ');
+  std::string headingGroup;
+  for (int c = 0; c < 5; ++c) {
+    headingGroup += kDoubleHorizontal;
+    if (c < 4) headingGroup += kDoubleHorizontalSingleUp;
+  }
+  grid.headingRule = rule(kDoubleCross, headingGroup, kDoubleCross, kDoubleLeftTee);
+  grid.cells = cellGroups('_');
+  std::string plainGroup(9, kDoubleHorizontal);
+  grid.separatorRule = rule(kDoubleCross, plainGroup, kDoubleCross, kDoubleLeftTee);
+  grid.bottomRule = rule(kDoubleUpTee, plainGroup, kDoubleUpTee, kDoubleLowerRight);
+  return grid;
+}
+
+// The line number right-aligned in two characters and a blank.
+std::string lineLabel(int line) {
+  std::string digits = std::to_string(line);
+  return std::string(2 - digits.size(), ' ') + digits + " ";
+}
+
+// The 28-character identification block of `student` on `line`.
+std::string studentBlock(int line, const StudentRecord& student, int option) {
+  std::string block = lineLabel(line);
+  if (option == 1) {
+    block += student.studentNumber().substr(0, 5) + " ";
+    if (student.homeroom() != "    ") {
+      block += student.studentName().substr(0, 12) + student.homeroom();
+    } else {
+      block += student.studentName().substr(0, 16);
+    }
+    block += student.counselorCode();
+  } else {
+    block += student.studentNumber() + " " + student.studentName().substr(0, 15);
+  }
+  std::string level = student.gradeLevel();
+  block += numericValue(level) >= 10 ? level : " " + level.substr(0, 1);
+  block.resize(kBlockWidth, ' ');
+  return block;
+}
+
+int askMarkingPeriod(Console& con) {
+  for (;;) {
+    con.screen.setColor(3, 0, 0);
+    con.screen.clear();
+    con.screen.locate(10, 18);
+    con.screen.write("MARKING PERIOD ? ");
+    con.screen.setColor(7, 0);
+    int period = con.keyboard.readInteger("", false);
+    if (period == 1 || period == 2) return period;
+    con.beep();
+  }
+}
+
+int askPrintingOption(Console& con) {
+  Screen& screen = con.screen;
+  for (;;) {
+    screen.setColor(7, 0, 0);
+    screen.clear();
+    screen.setColor(3);
+    screen.locate(6, 15);
+    screen.write("SELECT ONE OF THE FOLLOWING PRINTING OPTIONS:");
+    screen.locate(8, 15);
+    screen.write("(1) INCLUDE STUDENT NUMBER-(5), STUDENT NAME-(12),");
+    screen.locate(9, 15);
+    screen.write("            HOMEROOM-(4), COUNSELOR-(1), AND GRADE LEVEL-(2)");
+    screen.locate(11, 15);
+    screen.write("(2) INCLUDE STUDENT NUMBER-(9), AND STUDENT NAME-(15),");
+    screen.locate(15, 1);
+    screen.write("      (The number after each item indicates how much space is available.)");
+    screen.locate(16, 1);
+    screen.write("      If you need to see all of a long number e.g. a SSN, select option 2.");
+    screen.locate(20, 38);
+    screen.setColor(7);
+    double option = con.keyboard.readNumber("", true);
+    if (option == 1 || option == 2) return static_cast<int>(option);
+  }
+}
+
+void printHeading(Printer& printer, const Grid& grid) {
+  for (int i = 0; i < 3; ++i) printer.writeLine(grid.headingRow);
+  printer.writeLine(grid.headingRule);
+}
+
+}  // namespace
+
+void printClassSheet(Console& con) {
+  con.abortKey = 'X';
+  con.tone(200, 4.5);
+  Screen& screen = con.screen;
+  screen.setColor(7, 0, 0);
+  screen.clear();
+  screen.setColor(3);
+  ClassChoice choice = chooseClass(con, "PRINT A CLASS SHEET");
+  if (choice.number == 0) return;
+  ClassCounts counts = readClassCounts(choice.number);
+  if (counts.studentCount <= 0) {
+    reportClassEmpty(con, 2);
+    return;
+  }
+  const int period = askMarkingPeriod(con);
+  const int option = askPrintingOption(con);
+
+  screen.clear();
+  screen.setColor(3, 0, 0);
+  screen.locate(10, 18);
+  screen.write("ONE MOMENT PLEASE");
+  std::vector<std::string> blocks(kAllLines + 1);
+  {
+    RecordFile roster(classFileName(choice.digit), kClassRecordLength);
+    for (int line = 1; line <= kAllLines; ++line) {
+      blocks[line] = line <= counts.studentCount
+                         ? studentBlock(line, StudentRecord{roster.read(line)}, option)
+                         : lineLabel(line) + std::string(kBlockWidth - 3, ' ');
+    }
+  }
+
+  screen.setColor(3, 0, 0);
+  screen.clear();
+  screen.locate(10, 18);
+  screen.writeLine("SET PRINT HEAD TO TOP OF PAPER AND");
+  screen.writeLine();
+  screen.locate(std::nullopt, 23);
+  screen.write("TYPE ANY KEY WHEN READY");
+  con.keyboard.flush();
+  con.keyboard.waitAnyKey();
+
+  screen.clear();
+  screen.locate(10, 31);
+  screen.write("ONE MOMENT PLEASE");
+  screen.locate(12, 25);
+  screen.write("(strike \"S\" to stop printing)");
+
+  Printer& printer = con.printer;
+  PrintJob job(printer);
+  printer.write("CLASS ");
+  printer.writeNumber(choice.number);
+  printer.write("      MARKING PERIOD");
+  printer.writeNumber(period);
+  printer.writeLine();
+  if (con.abortKey == 'S') return;
+
+  const Grid grid = buildGrid();
+  printer.writeLine();
+  printer.writeLine();
+  printer.setWidth(100);
+  printHeading(printer, grid);
+  const int lastLine = counts.studentCount <= kPageOneLines ? kPageOneLines : kAllLines;
+  for (int line = 1; line <= lastLine; ++line) {
+    printer.writeLine(blocks[line] + grid.cells);
+    const bool pageEnd = line == kPageOneLines || line == kAllLines;
+    if (line % 2 == 0 && !pageEnd) printer.writeLine(grid.separatorRule);
+    if (pageEnd) {
+      printer.write(grid.bottomRule);
+      printer.write("\r\f");
+    }
+    if (line == kPageOneLines && counts.studentCount > kPageOneLines) {
+      printer.writeLine("CLASS  " + numberText(choice.number) + "      MARKING PERIOD" +
+                        numberText(period) + "   PAGE 2");
+      printer.writeLine();
+      printer.writeLine();
+      printHeading(printer, grid);
+    }
+    std::string key = con.keyboard.poll();
+    if (key == "S" || key == "s") {
+      printer.write("\f");
+      printer.writeLine();
+      return;
+    }
+  }
+}
 
 }  // namespace quorvel

@@ -1,8 +1,100 @@
 #include "roru/student_deletion.h"
 
-namespace quorvel {
+#include <string>
+#include <vector>
 
-// Not built yet: the menu key returns straight to the menu.
-void deleteStudents(Console&) {}
+#include "records/record_file.h"
+#include "records/student_record.h"
+#include "roru/class_prompt.h"
+#include "roru/line_list.h"
+#include "roru/roster_rewrite.h"
+#include "roru/upper_case.h"
+
+namespace quorvel {
+namespace {
+
+std::string askLineList(Console& con) {
+  Screen& screen = con.screen;
+  screen.setColor(2, 0, 0);
+  screen.clear();
+  screen.locate(10, 1);
+  screen.writeLine("ENTER THE LINE NUMBERS TO BE DELETED SEPARATED BY A SLASH (or space)");
+  screen.writeLine();
+  screen.write("FOR EXAMPLE");
+  screen.setColor(7, 0);
+  screen.writeLine("       3/12/26 15");
+  screen.writeLine();
+  screen.writeLine();
+  screen.setColor(2, 0);
+  screen.writeLine("          or just enter to return to the main menu");
+  screen.writeLine();
+  screen.writeLine();
+  screen.setColor(7, 0);
+  return con.keyboard.readItem("      ", false);
+}
+
+// Asks whether to delete `student`; true for Y.
+bool confirmDeletion(Console& con, const StudentRecord& student) {
+  Screen& screen = con.screen;
+  screen.setColor(2, 0, 0);
+  screen.writeLine("SHOULD I DELETE " + student.studentNumber() + " " + student.studentName());
+  screen.write("(TOUCH Y OR N) ? ");
+  screen.setColor(7, 0);
+  screen.showCursor(true);
+  char key = upperCase(con.keyboard.waitKey());
+  screen.showCursor(false);
+  screen.writeLine(std::string(1, key));
+  screen.writeLine();
+  return key == 'Y';
+}
+
+}  // namespace
+
+void deleteStudents(Console& con) {
+  con.tone(200, 4.5);
+  con.screen.setColor(7, 0, 0);
+  con.screen.clear();
+  con.screen.setColor(12);
+  ClassChoice choice = chooseClass(con, "DELETE A STUDENT");
+  if (choice.number == 0) return;
+
+  std::string answer = askLineList(con);
+  con.screen.clear();
+  if (answer.empty()) return;
+  std::vector<int> listed = parseLineList(con, answer);
+  if (listed.empty()) return;
+
+  ClassCounts counts = readClassCounts(choice.number);
+  if (counts.studentCount <= 0) {
+    reportClassEmpty(con, 2);
+    return;
+  }
+
+  const std::string rosterName = classFileName(choice.digit);
+  std::vector<StudentRecord> kept;
+  {
+    RecordFile roster(rosterName, kClassRecordLength);
+    std::vector<bool> struck(listed.size(), false);
+    for (int line = 1; line <= counts.studentCount; ++line) {
+      StudentRecord student{roster.read(line)};
+      bool deleted = false;
+      for (size_t i = 0; i < listed.size() && !deleted; ++i) {
+        if (struck[i] || listed[i] != line) continue;
+        if (confirmDeletion(con, student)) {
+          deleted = true;
+        } else {
+          struck[i] = true;
+        }
+      }
+      if (!deleted) kept.push_back(student);
+    }
+  }
+
+  con.screen.clear();
+  con.screen.locate(10, 18);
+  con.screen.write("ONE MOMENT PLEASE");
+  rewriteRoster(choice.digit, kept);
+  writeClassCounts(choice.number, static_cast<int>(kept.size()), counts.lastSlot);
+}
 
 }  // namespace quorvel

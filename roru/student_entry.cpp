@@ -1,11 +1,156 @@
 #include "roru/student_entry.h"
 
+#include <string>
+
+#include "records/attendance_record.h"
+#include "records/grade_record.h"
+#include "records/record_file.h"
+#include "records/student_record.h"
+#include "roru/class_prompt.h"
+#include "roru/upper_case.h"
+
 namespace quorvel {
+namespace {
 
-// Not built yet: the menu keys return straight to the menu; the confirmation
-// key is shown as the finished operation will show it.
-void startNewClass(Console& con, char key) { con.screen.writeLine(std::string(1, key)); }
+// One answer of the entry screen: the prompt in colour 3 at `row`, column 10,
+// the typing in colour 7.
+std::string askField(Console& con, int row, std::string_view prompt) {
+  con.screen.setColor(3);
+  con.screen.locate(row, 10);
+  con.screen.write(prompt);
+  con.screen.setColor(7);
+  return con.keyboard.readItem("", false);
+}
 
-void addStudents(Console&) {}
+// A student number of 1 to 4 characters gets leading zeros to 5 characters.
+std::string paddedStudentNumber(const std::string& typed) {
+  if (typed.empty() || typed.size() >= 5) return typed;
+  return std::string(5 - typed.size(), '0') + typed;
+}
+
+// LAST,FIRST: the first 13 characters of the last name and as much of the
+// first name as keeps the whole within 15 characters.
+std::string storedName(const std::string& lastName, const std::string& firstName) {
+  std::string last = lastName.substr(0, 13);
+  return upperCase(last + "," + firstName.substr(0, 14 - last.size()));
+}
+
+void playGreeting(Console& con) {
+  for (int hz : {100, 200, 300, 400}) con.tone(hz, 1.5);
+  con.screen.clear();
+  for (int hz : {400, 300, 200, 100}) con.tone(hz, 1.5);
+  con.tone(32767, 18.2);
+  con.tone(32767, 1);
+}
+
+void drawEntryHeading(Console& con, int studentLine) {
+  Screen& screen = con.screen;
+  screen.locate(6, 29);
+  screen.write("ENTER DATA FOR STUDENT ");
+  screen.writeNumber(studentLine);
+  screen.writeLine();
+  screen.locate(7, 25);
+  screen.write("enter \"");
+  screen.setColor(7);
+  screen.write(" * ");
+  screen.setColor(3);
+  screen.write("\" for student # to exit");
+  screen.writeLine();
+}
+
+}  // namespace
+
+void startNewClass(Console& con, char key) {
+  con.screen.writeLine(std::string(1, key));
+  if (key != 'Y') return;
+  con.tone(200, 4.5);
+  con.screen.setColor(7, 0, 0);
+  con.screen.clear();
+  con.screen.setColor(12);
+  ClassChoice choice = chooseClass(con, "OPEN A NEW CLASS (this will erase an existing class)");
+  con.screen.clear();
+  if (choice.number == 0) return;
+
+  deleteClassFiles(choice.digit);
+  {
+    RecordFile attendance(attendanceFileName(choice.digit), kAttendanceRecordLength);
+    const AttendanceRecord header = blankAttendanceRecord();
+    for (int record = 1; record <= 4; ++record) attendance.write(record, header.bytes);
+  }
+  {
+    RecordFile grades(gradeFileName(choice.digit), kGradeRecordLength);
+    grades.write(1, newTitleRecord().bytes);
+  }
+  // The old counters must not outlive the files just deleted.
+  writeClassCounts(choice.number, 0, 1);
+  enterStudents(con, choice.digit, classFileName(choice.digit), 0, 1);
+}
+
+void addStudents(Console& con) {
+  con.tone(200, 4.5);
+  con.screen.setColor(7, 0, 0);
+  con.screen.clear();
+  con.screen.setColor(3);
+  ClassChoice choice = chooseClass(con, "ADD NEW STUDENTS TO THE CLASS LIST");
+  if (choice.number == 0) return;
+  ClassCounts counts = readClassCounts(choice.number);
+  if (counts.studentCount <= 0) {
+    reportClassEmpty(con, 2);
+    return;
+  }
+  enterStudents(con, choice.digit, classFileName(choice.digit), counts.studentCount,
+                counts.lastSlot);
+}
+
+void enterStudents(Console& con, char digit, const std::string& rosterName, int count,
+                   int lastSlot) {
+  const int classNumber = digit - '0';
+  RecordFile roster(rosterName, kClassRecordLength);
+  RecordFile attendance(attendanceFileName(digit), kAttendanceRecordLength);
+  RecordFile grades(gradeFileName(digit), kGradeRecordLength);
+  Screen& screen = con.screen;
+
+  playGreeting(con);
+  for (;;) {
+    con.keyboard.flush();
+    screen.clear();
+    screen.setColor(3, 0, 0);
+    con.tone(523, 4.6);
+    if (count >= kMaxStudents) {
+      screen.locate(10, 10);
+      screen.write("CLASS IS FULL");
+      con.pause(2);
+      break;
+    }
+    drawEntryHeading(con, count + 1);
+    std::string number = askField(con, 10, "STUDENT # ? ");
+    if (number == "*") break;
+    ++count;
+    ++lastSlot;
+    std::string lastName = askField(con, 11, "LAST NAME ? ");
+    std::string firstName = askField(con, 12, "FIRST NAME ? ");
+    std::string homeroom = askField(con, 13, "HOMEROOM ? ");
+    std::string counselor = askField(con, 14, "COUNSELOR CODE ? ");
+    std::string gradeLevel = askField(con, 15, "GRADE LEVEL ? ");
+
+    StudentRecord student;
+    student.setStudentNumber(paddedStudentNumber(number));
+    student.setStudentName(storedName(lastName, firstName));
+    student.setHomeroom(homeroom);
+    student.setCounselorCode(upperCase(counselor));
+    student.setGradeLevel(gradeLevel);
+    student.setRecordSlot(lastSlot);
+    student.setEntries(1, 0);
+    student.setEntries(2, 0);
+    student.setReserved();
+    roster.write(count, student.bytes);
+    attendance.write(AttendanceRecord::forSlot(lastSlot), blankAttendanceRecord().bytes);
+    grades.write(lastSlot, newStudentGradeRecord().bytes);
+    // Every stored student is counted at once, so that a stop in the middle
+    // of the dialogue loses nothing that was typed.
+    writeClassCounts(classNumber, count, lastSlot);
+  }
+  writeClassCounts(classNumber, count, lastSlot);
+}
 
 }  // namespace quorvel

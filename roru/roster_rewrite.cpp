@@ -1,0 +1,21 @@
+#include "roru/roster_rewrite.h"
+
+#include <string>
+
+#include "records/data_files.h"
+#include "records/record_file.h"
+
+namespace quorvel {
+
+void rewriteRoster(char digit, const std::vector<StudentRecord>& students) {
+  std::vector<std::string> records;
+  records.reserve(students.size());
+  for (const StudentRecord& student : students) {
+    std::string record(kClassRecordLength, '\0');
+    record.replace(0, StudentRecord::kFieldBytes, student.bytes, 0, StudentRecord::kFieldBytes);
+    records.push_back(std::move(record));
+  }
+  replaceRecordFile(classFileName(digit), kClassRecordLength, records);
+}
+
+}  // namespace quorvel

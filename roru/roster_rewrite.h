@@ -1,0 +1,15 @@
+// Rewriting a class's roster as a whole (after a deletion or a sort).
+#pragma once
+
+#include <vector>
+
+#include "records/student_record.h"
+
+namespace quorvel {
+
+// Replaces CLASSc.GDS of class `digit` by `students` as records 1, 2, ...:
+// the 45 field bytes of each, the unused tail zero. The new roster is put in
+// place by one rename, so the file is always either the old or the new one.
+void rewriteRoster(char digit, const std::vector<StudentRecord>& students);
+
+}  // namespace quorvel
