@@ -44,6 +44,43 @@ TEST_F(EndToEndTest, ASmallWindowAsksToBeEnlarged) {
   EXPECT_EQ(session.waitForExit(), 0) << session.capture();
 }
 
+TEST_F(EndToEndTest, ATeacherStartsAClassWithOneStudent) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
+  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
+  session.send("Enter");
+  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  session.send("0");
+  ASSERT_TRUE(session.waitFor("are you sure (Y/N) ?")) << session.capture();
+  session.send("y");
+  ASSERT_TRUE(session.waitFor("CLASS (1-7)")) << session.capture();
+  session.send("1 Enter");
+  ASSERT_TRUE(session.waitFor("STUDENT # ?")) << session.capture();
+  session.send("42 Enter Smith Enter Ann Enter 101 Enter a Enter 12 Enter");
+  ASSERT_TRUE(session.waitFor("ENTER DATA FOR STUDENT  2")) << session.capture();
+  session.send("'*' Enter");
+  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  session.send("Escape");
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+  EXPECT_EQ(fileBytes("CLASS1.GDS").substr(0, 33), "00042    SMITH,ANN        101 A12");
+  EXPECT_EQ(fileBytes("COUNT.GDS"), std::string("\x01\x00\x02\x00\x00\x00", 6));
+}
+
+TEST_F(EndToEndTest, AFailureEndsTheProgramNamingItWithStatusOne) {
+  // Class 3 claims 70 students: the counters file is damaged.
+  writeFileBytes("COUNT.GDS", std::string(12, '\0') + std::string("\x46\x00\x02\x00\x00\x00", 6));
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
+  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
+  session.send("Enter");
+  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  session.send("1");
+  ASSERT_TRUE(session.waitFor("CLASS (1-7)")) << session.capture();
+  session.send("3 Enter");
+  EXPECT_EQ(session.waitForExit(), 1) << session.capture();
+  std::string screen = session.capture();
+  EXPECT_NE(screen.find("quorvel: damaged file COUNT.GDS"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("CLASS (1-7)"), std::string::npos) << "the terminal was not restored";
+}
+
 TEST_F(EndToEndTest, SigtermRestoresTheTerminal) {
   TmuxSession session(QUORVEL_BINARY, dataDir(), 100, 30);
   ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
