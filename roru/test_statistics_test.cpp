@@ -445,6 +445,17 @@ TEST_F(TestStatisticsTest, AllScoresEqualLeaveTheTScoresBlank) {
   EXPECT_EQ(bytes, joinLines(concat(kHeader, table, tail))) << visible(bytes);
 }
 
+TEST_F(TestStatisticsTest, EqualFractionalScoresHaveADeviationOfZero) {
+  // Ten scores of .1: in single precision the sum of squares falls a hair
+  // below sum^2 / n.
+  std::string bytes = sheet(".1 .1 .1 .1 .1 .1 .1 .1 .1 .1\r\r", "1\r");
+  std::vector<std::string> lines = linesOf(bytes);
+  ASSERT_GE(lines.size(), 22u);
+  EXPECT_EQ(lines[4], tableLine(" 1 ", " 5.5 ", " .1 ", " 100 ", ""));
+  EXPECT_EQ(lines[20], "    STANDARD DEVIATION =  0 ");
+  EXPECT_EQ(lines[21], "    KR-21 RELIABILITY ");
+}
+
 TEST_F(TestStatisticsTest, NoPossibleAnswersLeaveThePercentagesBlank) {
   std::string bytes = sheet("4 6\r\r", "2\r", "N\r0\r");
   std::vector<std::string> lines = linesOf(bytes);
