@@ -1,8 +1,199 @@
 #include "calendar/calendar.h"
 
-namespace quorvel {
+#include <array>
+#include <string>
+#include <vector>
 
-// Not built yet: the menu key returns straight to the menu.
-void runCalendar(Console&) {}
+namespace quorvel {
+namespace {
+
+constexpr int kFirstYear = 1899;  // January 1, 1899 was a Sunday
+constexpr int kLastYear = 2099;
+constexpr int kWeekRows = 6;
+
+struct Month {
+  const char* name;
+  int days;  // in a common year
+};
+
+constexpr std::array<Month, 12> kMonths = {{
+    {"JANUARY", 31},
+    {"FEBRUARY", 28},
+    {"MARCH", 31},
+    {"APRIL", 30},
+    {"MAY", 31},
+    {"JUNE", 30},
+    {"JULY", 31},
+    {"AUGUST", 31},
+    {"SEPTEMBER", 30},
+    {"OCTOBER", 31},
+    {"NOVEMBER", 30},
+    {"DECEMBER", 31},
+}};
+
+// Code page 437 box characters.
+const std::string kDoubleH = "\xCD";  // ═
+const std::string kSingleH = "\xC4";  // ─
+const char* const kDoubleV = "\xBA";  // ║
+const char* const kSingleV = "\xB3";  // │
+
+const char* const kWeekdays = "SU    M   TU    W   TH    F   SA";
+
+// The six week rows of a month: five-character day cells, Sunday first.
+using MonthRows = std::array<std::string, kWeekRows>;
+
+MonthRows monthRows(int year, int month) {
+  const MonthStart start = firstWeekday(year, month);
+  MonthRows rows;
+  int row = 0;
+  rows[0] = std::string(5 * start.weekday, ' ');
+  int slot = 5 * start.weekday + 1;
+  for (int day = 1; day <= start.length; ++day) {
+    rows[row] += (day < 10 ? " " : "") + std::to_string(day) + "   ";
+    if (slot > 30) {  // that was a Saturday
+      ++row;
+      slot = 1;
+    } else {
+      slot += 5;
+    }
+  }
+  return rows;
+}
+
+// The first 32 characters of a week row, blank-padded to 32.
+std::string weekText(const std::string& row) {
+  std::string text = row.substr(0, 32);
+  text.resize(32, ' ');
+  return text;
+}
+
+std::string repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A framed line: "║" in column 3, `left` from column 5 or 6 up to the
+// divider "│" in column 40, `right` after it, "║" in column 78.
+std::string framed(const std::string& left, const std::string& right) {
+  std::string line = "  ";
+  line += kDoubleV;
+  line += left;
+  line.resize(39, ' ');
+  line += kSingleV;
+  line += right;
+  line.resize(77, ' ');
+  line += kDoubleV;
+  return line;
+}
+
+std::string border(const char* left, const std::string& run, const char* middle,
+                   const char* right) {
+  return std::string("  ") + left + repeated(run, 36) + middle + repeated(run, 37) + right;
+}
+
+// The lines of the page, without their line ends.
+std::vector<std::string> pageLines(int year) {
+  std::array<MonthRows, 12> grid;
+  for (int m = 0; m < 12; ++m) grid[m] = monthRows(year, m + 1);
+
+  std::vector<std::string> lines;
+  lines.push_back("");
+  lines.push_back(std::string(37, ' ') + std::to_string(year));
+  lines.push_back(border("\xC9", kDoubleH, "\xD1", "\xBB"));  // ╔ ╤ ╗
+  for (int pair = 0; pair < 6; ++pair) {
+    const int left = pair, right = pair + 6;
+    lines.push_back(
+        framed(std::string(" ") + kMonths[left].name, std::string(" ") + kMonths[right].name));
+    lines.push_back(framed(std::string("  ") + kWeekdays, std::string("   ") + kWeekdays));
+    for (int w = 0; w < kWeekRows; ++w) {
+      lines.push_back(framed("  " + weekText(grid[left][w]), "   " + weekText(grid[right][w])));
+    }
+    if (pair < 5) lines.push_back(border("\xC7", kSingleH, "\xC5", "\xB6"));  // ╟ ┼ ╢
+  }
+  lines.push_back(border("\xC8", kDoubleH, "\xCF", "\xBC"));  // ╚ ╧ ╝
+  return lines;
+}
+
+// Prints the page of `year`. False when the teacher abandoned it in the
+// printer-fault dialogue.
+bool printCalendar(Console& con, int year) {
+  PrintJob job(con.printer);
+  for (const std::string& line : pageLines(year)) {
+    con.printer.writeLine(line);
+    if (con.abortKey == 'S') return false;
+  }
+  con.printer.write("\f");
+  return con.abortKey != 'S';
+}
+
+}  // namespace
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+MonthStart firstWeekday(int year, int month) {
+  int total = 0;
+  for (int y = kFirstYear; y < year; ++y) total += isLeapYear(y) ? 2 : 1;
+  for (int m = 1; m < month; ++m) total += kMonths[m - 1].days;
+  MonthStart start{0, kMonths[month - 1].days};
+  if (isLeapYear(year)) {
+    if (month > 2) ++total;
+    if (month == 2) start.length = 29;
+  }
+  start.weekday = total % 7;
+  return start;
+}
+
+int askCalendarYear(Console& con) {
+  Screen& s = con.screen;
+  s.locate(11, 25);
+  s.write("YEAR ? ");
+  const int column = s.cursorColumn();
+  int year = 0;
+  do {
+    s.locate(11, column);
+    s.spaces(10);
+    s.locate(11, column);
+    year = con.keyboard.readInteger("", false);
+    if (year == 0) return 0;
+  } while (year < kFirstYear || year > kLastYear);
+  s.clear();
+  s.locate(11, 23);
+  s.write("SET PRINTER & STRIKE ANY KEY WHEN READY");
+  con.keyboard.waitAnyKey();
+  s.locate(11, 23);
+  s.spaces(40);
+  s.locate(11, 23);
+  s.write("ONE MOMENT PLEASE");
+  return year;
+}
+
+void runCalendar(Console& con) {
+  Screen& s = con.screen;
+  for (;;) {
+    s.clear();
+    s.locate(4, 29);
+    s.setColor(1, 7);
+    s.write("  MAKE A CALENDAR  ");
+    s.locate(20, 20);
+    s.write("  enter a four digit date, e.g. 1995  ");
+    s.setColor(7, 1);
+    const int year = askCalendarYear(con);
+    if (year == 0) return;
+    // After an abandoned page the teacher is back at the main menu.
+    if (!printCalendar(con, year)) return;
+    s.clear();
+    s.locate(11, 32);
+    s.write("ANOTHER YEAR? ");
+    s.showCursor(true);
+    const std::string key = con.keyboard.waitAnyKey();
+    if (static_cast<unsigned char>(key[0]) >= ' ') s.write(key.substr(0, 1));
+    s.writeLine();
+    if (key != "Y" && key != "y") {
+      s.showCursor(false);
+      return;
+    }
+  }
+}
 
 }  // namespace quorvel
