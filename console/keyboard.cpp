@@ -125,7 +125,7 @@ std::string Keyboard::readTyped(std::string_view prompt, bool questionMark, Kind
         return *item;
       }
     }
-    screen_.writeLine("?Redo from start");
+    screen_.writeLine(kRedoFromStart);
   }
 }
 

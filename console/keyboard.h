@@ -13,6 +13,8 @@ namespace quorvel {
 
 class Keyboard {
  public:
+  // What a refused answer gets on a line of its own before it is asked again.
+  static constexpr const char* kRedoFromStart = "?Redo from start";
   // The line editor holds at most this many characters.
   static constexpr size_t kMaxLine = 255;
 

@@ -439,7 +439,7 @@ ScoreData readScores(Console& con) {
       }
       const LineScores typed = scoresOfLine(line);
       if (!typed.fits) {
-        s.writeLine("?Redo from start");
+        s.writeLine(Keyboard::kRedoFromStart);
         continue;
       }
       for (float v : typed.values) {
