@@ -1,6 +1,7 @@
 #include "pattend/attendance_file.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "console/failure.h"
 #include "pattend/dates.h"
@@ -53,6 +54,7 @@ DayDate readDayDate(const DayTable& days, int i) {
 DayPlace findDay(Console& con, const DayTable& days, const std::string& month,
                  const std::string& day, float key) {
   const int n = days.count;
+  std::optional<int> insertAt;
   for (int i = n; i >= 1; --i) {
     if (i == n - 1) {
       con.screen.locate(15, 20);
@@ -61,11 +63,15 @@ DayPlace findDay(Console& con, const DayTable& days, const std::string& month,
     DayDate date = readDayDate(days, i);
     if (date.month == month && date.day == day) return {i, 0};
     float dayKey = schoolYearKey(date.month, date.day);
-    if (key < dayKey && i > 1) continue;
-    if (i == 1 && key < dayKey) return {0, 1};
-    return {0, i == n ? 0 : i + 1};
+    if (!insertAt) {
+      if (key < dayKey && i > 1) continue;
+      insertAt = i == 1 && key < dayKey ? 1 : (i == n ? 0 : i + 1);
+    }
+    // Days of the same key but other texts (9/5 and 09/05) stand next to
+    // each other: the date may still be one of those further down.
+    if (dayKey != key) break;
   }
-  return {0, 0};
+  return {0, insertAt.value_or(0)};
 }
 
 int insertDay(RecordFile& file, DayTable& days, int lastSlot, int insertAt,

@@ -110,10 +110,11 @@ TEST_F(AttendanceFileTest, ADateOfTheSameKeyButAnotherTextIsADayOfItsOwn) {
   enter(file, 1, "9", "26");
   EXPECT_EQ(enter(file, 1, "09", "05"), 3);
   EXPECT_EQ(datesOnFile(file), (std::vector<std::string>{" 8/30", " 9/ 5", "09/05", " 9/26"}));
-  // The stored day is found again by its own texts only.
+  // Each is found again by its own texts only, and neither hides the other.
   DayTable days = readDayTable(file);
   EXPECT_EQ(findDay(con, days, "09", "05", schoolYearKey("09", "05")).index, 3);
   EXPECT_EQ(findDay(con, days, " 9", " 5", 905).index, 2);
+  EXPECT_EQ(findDay(con, days, "9 ", " 5", 905).insertAt, 4);
 }
 
 TEST_F(AttendanceFileTest, FindDayPlacesADateAmongTheDays) {
