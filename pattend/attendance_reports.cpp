@@ -21,6 +21,13 @@ constexpr std::string_view kGridSeparator =
     "--------------------+- -|- -+- -|- -+- -|- -+- -|- -+- -|- -+- -|- -+- -|- -+- -|- -+- -|- "
     "-+- -|- -+- -|- -+- -|- -+- -||--|--|";
 
+// The student's number, name, homeroom, counselor code and grade level as
+// stored, joined by single blanks (37 characters).
+std::string fiveFields(const StudentRecord& student) {
+  return student.studentNumber() + " " + student.studentName() + " " + student.homeroom() + " " +
+         student.counselorCode() + " " + student.gradeLevel();
+}
+
 bool stopped(const char& abortKey) { return abortKey == 'S'; }
 
 std::string rightField(const std::string& text, size_t width) {
@@ -113,11 +120,6 @@ void showHistoryPage(Console& con, AttendanceClass& cls, int n) {
 }
 
 }  // namespace
-
-std::string fiveFields(const StudentRecord& student) {
-  return student.studentNumber() + " " + student.studentName() + " " + student.homeroom() + " " +
-         student.counselorCode() + " " + student.gradeLevel();
-}
 
 AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abortKey) {
   Screen& screen = con.screen;

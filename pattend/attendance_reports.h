@@ -7,10 +7,6 @@
 
 namespace quorvel {
 
-// The student's number, name, homeroom, counselor code and grade level as
-// stored, joined by single blanks (37 characters).
-std::string fiveFields(const StudentRecord& student);
-
 // The class's attendance grid on 132 columns. `abortKey` is the attendance
 // dialogue's: "S" after the printout was stopped in the printer-fault
 // dialogue, which ends the attendance dialogue.
