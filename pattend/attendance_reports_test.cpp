@@ -492,6 +492,26 @@ TEST_F(StudentHistoryTest, TheArrowsPageThroughTheClassAndWrapWithATone) {
   EXPECT_EQ(keys.tones.size(), 3u);
 }
 
+TEST_F(StudentHistoryTest, ALongListKeepsTheLayoutAndCountsEveryDay) {
+  c.days.clear();
+  for (int i = 0; i < 100; ++i) c.days.push_back(i < 50 ? " 9 5" : "10 3");
+  c.roster[0].marks = std::string(100, 'A');
+  fixture::writeClass(c);
+  std::optional<AttendanceClass> cls = open(3);
+  keys.type("1\r").then([&] {
+    int totals = 0;
+    for (int row = 1; row <= 25; ++row) {
+      if (screen.rowText(row) == std::string(49, ' ') + "TOTAL ABSENCE =>  100") ++totals;
+    }
+    EXPECT_EQ(totals, 1);
+    EXPECT_EQ(screen.text(22, 1, 11), "USE \"PrtSc\"");
+    EXPECT_EQ(screen.text(23, 4, 10), "or use the");
+  });
+  keys.type(" ").type("\r");
+  showStudentHistory(con, *cls);
+  EXPECT_TRUE(keys.scriptDone());
+}
+
 TEST_F(StudentHistoryTest, KeysTypedAheadOnAPageAreDiscarded) {
   std::optional<AttendanceClass> cls = open(3);
   keys.type("2\r").typeAhead("z").type(Key{0, scan::kDown}).then([&] {
