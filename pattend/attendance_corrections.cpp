@@ -1,0 +1,30 @@
+#include "pattend/attendance_corrections.h"
+
+#include "pattend/attendance_file.h"
+
+namespace quorvel {
+
+void changeMarks(Console& con, AttendanceClass& cls) {
+  std::optional<ChosenDay> day = chooseAttendanceDay(con, cls, true);
+  if (!day) return;
+  Screen& screen = con.screen;
+  screen.clear();
+  screen.locate(10, 11);
+  screen.write("ENTER A SYMBOL TO USE OR SIMPLY ENTER TO CHANGE TO PRESENT");
+  screen.locate(14, 38);
+  std::string symbol = con.keyboard.readItem("", true);
+  if (symbol.empty()) symbol.push_back(' ');
+  markingScreen(con, cls, *day, MarkingState::kAltered, symbol);
+}
+
+void deleteDayDialogue(Console& con, AttendanceClass& cls) {
+  std::optional<ChosenDay> day = chooseAttendanceDay(con, cls, false);
+  if (!day) return;
+  con.screen.clear();
+  con.screen.locate(10, 10);
+  con.screen.write("ONE MOMENT PLEASE");
+  DayTable days = readDayTable(cls.attendance);
+  deleteDay(cls.attendance, days, cls.roster, cls.counts.studentCount, day->index);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,141 @@
+#include "pattend/attendance_file.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "console/failure.h"
+#include "pattend/dates.h"
+
+namespace quorvel {
+namespace {
+
+// Removes the character of day `z` from a mark area; the area stays 100
+// characters long, ending in a blank.
+void removeDayFromMarks(AttendanceRecord& record, int z) {
+  for (int i = z; i < kMaxDays; ++i) record.setMark(i, record.mark(i + 1));
+  record.setMark(kMaxDays, ' ');
+}
+
+// Moves the marks of days p to n one place right (the mark of day 100 is
+// lost when n is 100) and blanks day p.
+void openDayInMarks(AttendanceRecord& record, int p, int n) {
+  for (int i = std::min(n + 1, kMaxDays); i > p; --i) record.setMark(i, record.mark(i - 1));
+  record.setMark(p, ' ');
+}
+
+void writeHeader(RecordFile& file, const DayTable& days) {
+  for (int r = 1; r <= 4; ++r) file.write(r, days.header[r - 1].bytes);
+}
+
+}  // namespace
+
+DayTable readDayTable(const RecordFile& file) {
+  DayTable days;
+  for (int r = 1; r <= 4; ++r) days.header[r - 1].bytes = file.read(r);
+  days.count = days.header[0].first();
+  if (days.count < 0 || days.count > kMaxDays) {
+    failDamaged(file.name(), "the day count is " + std::to_string(days.count));
+  }
+  return days;
+}
+
+void prepareAttendanceFile(RecordFile& file, int lastSlot) {
+  if (readDayTable(file).count != 0) return;
+  const AttendanceRecord blank = blankAttendanceRecord();
+  for (int r = 1; r <= AttendanceRecord::forSlot(lastSlot); ++r) file.write(r, blank.bytes);
+}
+
+DayDate readDayDate(const DayTable& days, int i) {
+  if (i < 1 || i > kMaxDays) return {};
+  const auto& h = days.header;
+  return {std::string{h[0].mark(i), h[1].mark(i)}, std::string{h[2].mark(i), h[3].mark(i)}};
+}
+
+DayPlace findDay(Console& con, const DayTable& days, const std::string& month,
+                 const std::string& day, float key) {
+  const int n = days.count;
+  std::optional<int> insertAt;
+  for (int i = n; i >= 1; --i) {
+    if (i == n - 1) {
+      con.screen.locate(15, 20);
+      con.screen.write("SORTING PLEASE WAIT");
+    }
+    DayDate date = readDayDate(days, i);
+    if (date.month == month && date.day == day) return {i, 0};
+    float dayKey = schoolYearKey(date.month, date.day);
+    if (!insertAt) {
+      if (key < dayKey && i > 1) continue;
+      insertAt = i == 1 && key < dayKey ? 1 : (i == n ? 0 : i + 1);
+    }
+    // Days of the same key but other texts (9/5 and 09/05) stand next to
+    // each other: the date may still be one of those further down.
+    if (dayKey != key) break;
+  }
+  return {0, insertAt.value_or(0)};
+}
+
+int insertDay(RecordFile& file, DayTable& days, int lastSlot, int insertAt,
+              const std::string& month, const std::string& day) {
+  const int n = days.count;
+  int k = n + 1;
+  if (insertAt != 0) {
+    k = insertAt;
+    for (AttendanceRecord& record : days.header) openDayInMarks(record, k, n);
+    const int last = std::min(AttendanceRecord::forSlot(lastSlot), file.recordCount());
+    for (int r = 5; r <= last; ++r) {
+      AttendanceRecord record{file.read(r)};
+      openDayInMarks(record, k, n);
+      file.write(r, record.bytes);
+    }
+  }
+  days.count = n + 1;
+  days.header[0].setFirst(days.count);
+  if (month.size() == 2) days.header[0].setMark(k, month.front());
+  if (!month.empty()) days.header[1].setMark(k, month.back());
+  if (day.size() == 2) days.header[2].setMark(k, day.front());
+  if (!day.empty()) days.header[3].setMark(k, day.back());
+  writeHeader(file, days);
+  return k;
+}
+
+void deleteDay(RecordFile& file, DayTable& days, const RecordFile& roster, int studentCount,
+               int z) {
+  days.count -= 1;
+  days.header[0].setFirst(days.count);
+  for (AttendanceRecord& record : days.header) removeDayFromMarks(record, z);
+  writeHeader(file, days);
+  for (int line = 1; line <= studentCount; ++line) {
+    int slot = readRosterLine(roster, line).recordSlot();
+    AttendanceRecord record = readStudentAttendance(file, slot);
+    if (record.mark(z) == 'A') record.setFirst(record.first() - 1);
+    if (record.mark(z) == 'T') record.setSecond(record.second() - 1);
+    removeDayFromMarks(record, z);
+    writeStudentAttendance(file, slot, record);
+  }
+}
+
+StudentRecord readRosterLine(const RecordFile& roster, int line) {
+  if (line < 1 || line > roster.recordCount()) {
+    failDamaged(roster.name(), "line " + std::to_string(line) + " is missing");
+  }
+  return StudentRecord{roster.read(line)};
+}
+
+AttendanceRecord readStudentAttendance(const RecordFile& file, int slot) {
+  if (slot < 1 || AttendanceRecord::forSlot(slot) > file.recordCount()) {
+    failDamaged(file.name(), "no record for student slot " + std::to_string(slot));
+  }
+  return AttendanceRecord{file.read(AttendanceRecord::forSlot(slot))};
+}
+
+void writeStudentAttendance(RecordFile& file, int slot, const AttendanceRecord& record) {
+  file.write(AttendanceRecord::forSlot(slot), record.bytes);
+}
+
+int countMarks(const AttendanceRecord& record, char mark, int upTo) {
+  int count = 0;
+  for (int i = 1; i <= std::min(upTo, kMaxDays); ++i) count += record.mark(i) == mark ? 1 : 0;
+  return count;
+}
+
+}  // namespace quorvel
