@@ -51,8 +51,12 @@ class Printer {
   void spaces(int count);
   // Moves to the next 14-column print zone of the line width.
   void nextZone();
-  // Ends the printout (see PrinterPort::endJob).
-  void endJob() { port_.endJob(); }
+  // Ends the printout (see PrinterPort::endJob); the next one starts with the
+  // default width of 80 columns.
+  void endJob() {
+    port_.endJob();
+    width_ = kDefaultWidth;
+  }
 
   // The dialogue form in force and the abort key it sets.
   void arm(FaultForm form, char* abortKey) {
@@ -67,7 +71,8 @@ class Printer {
 
   Console& console_;
   PrinterPort& port_;
-  int width_ = 80;
+  static constexpr int kDefaultWidth = 80;
+  int width_ = kDefaultWidth;
   int column_ = 0;
   FaultForm form_ = FaultForm::kMainModule;
   char* abortKey_ = nullptr;

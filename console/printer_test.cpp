@@ -133,6 +133,12 @@ TEST_F(PrinterTest, APrintSectionEndsItsPrintoutAndRestoresTheForm) {
     printer.writeLine("two");
   }
   EXPECT_EQ(h.printer.jobs, (std::vector<std::string>{"one\r\n", "two\r\n"}));
+  // A printout that set a width leaves the next one the default.
+  {
+    PrintJob job(printer);
+    printer.setWidth(132);
+  }
+  EXPECT_EQ(printer.width(), 80);
 }
 
 }  // namespace
