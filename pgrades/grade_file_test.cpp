@@ -66,7 +66,7 @@ TEST(GradeEntryTest, DateKeyFollowsTheSchoolYear) {
     const char* date;
     float key;
   } cases[] = {{"8/1", 801},   {"12/31", 1231}, {"1/2", 1302}, {"7/31", 1931},
-               {"9/21 ", 921}, {"09/05", 905}, {"10/5", 1005}};
+               {"9/21 ", 921}, {"09/05", 905},  {"10/5", 1005}};
   for (const Case& c : cases) EXPECT_EQ(dateKey(c.date), c.key) << c.date;
   EXPECT_LT(dateKey("8/31"), dateKey("7/1"));
 }
