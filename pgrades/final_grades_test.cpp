@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
 #include "pgrades/grade_menus.h"
 #include "pgrades/grade_test_fixture.h"
 #include "tests/test_support.h"
@@ -18,17 +17,6 @@ std::string realBytes(float f) {
   std::string r(4, ' ');
   putReal32(r, 0, 4, f);
   return r;
-}
-
-// Lines written with their glyphs, as printed bytes: code page 437, each
-// line ended by CR LF.
-std::string pcLines(std::initializer_list<std::u32string_view> lines) {
-  std::string out;
-  for (std::u32string_view line : lines) {
-    for (char32_t c : line) out += c < 32 ? static_cast<char>(c) : static_cast<char>(*cp437Byte(c));
-    out += "\r\n";
-  }
-  return out;
 }
 
 class FinalGradesScenario : public ScenarioTest {
@@ -72,7 +60,7 @@ TEST_F(FinalGradesScenario, TheWorkedExamplePrintsByteForByte) {
       .then([&] { EXPECT_EQ(screen.text(3, 20, 22), "*****GRADES***  MENU A"); })
       .type("X");
   run();
-  const std::string expected = " \b" + pcLines({
+  const std::string expected = " \b" + fixture::pcLines({
                                            U"CLASS  3      FINAL GRADES",
                                            U"",
                                            U"                 ║ 1 │ 2 │ E ║ A ║",
@@ -111,13 +99,14 @@ std::string blankLine(int line) {
   text += line < 10 ? U" " : U"";
   for (char c : std::to_string(line) + " " + n + "         ") text += static_cast<char32_t>(c);
   text += U"║   │   │   ║   ║";
-  return pcLines({text});
+  return fixture::pcLines({text});
 }
 
 std::string heading(const char32_t* first) {
-  return pcLines({first, U"", U"                 ║ 1 │ 2 │ E ║ A ║",
-                  U"                 ║ s │ n │ X ║ V ║", U"                 ║ t │ d │ M ║ G ║",
-                  U"     WEIGHT      ║  2│100│999║   ║", U"═════════════════╬═══╪═══╪═══╬═══╣"});
+  return fixture::pcLines(
+      {first, U"", U"                 ║ 1 │ 2 │ E ║ A ║", U"                 ║ s │ n │ X ║ V ║",
+       U"                 ║ t │ d │ M ║ G ║", U"     WEIGHT      ║  2│100│999║   ║",
+       U"═════════════════╬═══╪═══╪═══╬═══╣"});
 }
 
 TEST_F(FinalGradesScenario, ThirtySevenStudentsGiveASecondPage) {
@@ -127,8 +116,8 @@ TEST_F(FinalGradesScenario, ThirtySevenStudentsGiveASecondPage) {
   keys.type("4").type("5\r").type("2.9\r").type("100\r").type("999\r").type("1\r");
   keys.type("n").type("p").type("X");
   run();
-  const std::string thin = pcLines({U"─────────────────╫───┼───┼───╫───╢"});
-  const std::string bottom = pcLines({U"═════════════════╩═══╧═══╧═══╩═══╝"});
+  const std::string thin = fixture::pcLines({U"─────────────────╫───┼───┼───╫───╢"});
+  const std::string bottom = fixture::pcLines({U"═════════════════╩═══╧═══╧═══╩═══╝"});
   std::string expected = " \b" + heading(U"CLASS  5      FINAL GRADES");
   for (int line = 1; line <= 36; ++line) {
     expected += blankLine(line);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.h"
 #include "records/data_files.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
@@ -144,6 +145,19 @@ inline void setMark(int classNumber, int line, int period, std::optional<int> ma
   }
   writeRecord(gradeFileName(digitOf(classNumber)), kGradeRecordLength,
               rosterAt(classNumber, line).recordSlot(), g);
+}
+
+// Printed lines written with their glyphs, as printer bytes: code page 437,
+// control characters as they are, each line ended by CR LF.
+inline std::string pcLines(std::initializer_list<std::u32string_view> lines) {
+  std::string out;
+  for (std::u32string_view line : lines) {
+    for (char32_t c : line) {
+      out += c < 32 ? static_cast<char>(c) : static_cast<char>(*cp437Byte(c));
+    }
+    out += "\r\n";
+  }
+  return out;
 }
 
 }  // namespace quorvel::fixture
