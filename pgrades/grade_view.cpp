@@ -21,7 +21,8 @@ int askViewLine(Console& con, const GradeState& state) {
     screen.write("or JUST ENTER to return to MENU B");
     screen.locate(12, 27);
     double line = roundHalfEven(numericValue(askTyped(con, "ENTER STUDENT LINE # ")));
-    if (line >= 0 && line <= 32767) return static_cast<int>(line);
+    if (line > state.studentCount) return state.studentCount + 1;  // shown as line 1
+    if (line >= 0) return static_cast<int>(line);
     con.beep();  // the roster has no negative lines
   }
 }

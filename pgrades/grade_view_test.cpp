@@ -70,7 +70,7 @@ TEST_F(GradeViewScenario, MarksStandFourToARowWithTheAverage) {
 }
 
 TEST_F(GradeViewScenario, TheArrowsWrapAroundWithTones) {
-  keys.type("1").type("3\r").type("4").type("9\r");
+  keys.type("1").type("3\r").type("4").type("99999\r");
   keys.then([&] { EXPECT_EQ(screen.text(1, 40, 10), " 1 ADAMS,J"); })
       .type(Key{0, scan::kUp})
       .then([&] { EXPECT_EQ(screen.text(1, 40, 10), " 3 CRUZ,AN"); })
