@@ -171,6 +171,18 @@ TEST_F(GradeEntryScenario, AnEarlierItemGoesFirstInTheTitleAndEachList) {
   EXPECT_EQ(fileBytes("NOTES3.GDS").substr(240, 60), noteRecord("EXTRA"));
 }
 
+TEST_F(GradeEntryScenario, AFirstStudentWithoutAMarkDoesNotStopTheColumn) {
+  start("1", "1");
+  keys.type("11/2\r").type("Q\r").type("4\r").type("\r").type("1\r").type("N\r");
+  keys.type("\r").type("64\r").type("71\r").type("X");
+  run();
+  EXPECT_EQ(fixture::titleRecord(3), titleRecord({entry("11/2", 'Q', 2, 4.0f)}));
+  EXPECT_EQ(fixture::gradeRecordOf(3, 1), studentRecord({}, std::nullopt));
+  EXPECT_EQ(fixture::gradeRecordOf(3, 2), studentRecord({entry("11/2", 'Q', 64, 4.0f)}, 64));
+  EXPECT_EQ(fixture::gradeRecordOf(3, 3), studentRecord({entry("11/2", 'Q', 71, 4.0f)}, 71));
+  EXPECT_EQ(keys.beeps, 0);
+}
+
 TEST_F(GradeEntryScenario, RefusedMarksAreAskedAgainAndNothingIsStored) {
   start("1", "1");
   keys.type("9/21\r").type("T\r").type("10\r").type("\r").type("1\r").type("N\r");
@@ -323,6 +335,19 @@ TEST_F(SingleGradeScenario, AnExistingGradeIsNotStoredTwice) {
   EXPECT_EQ(tonesOf(900), 1);
   EXPECT_EQ(fixture::gradeRecordOf(3, 3), before);
   EXPECT_EQ(fixture::rosterAt(3, 3).entries(1), 1);
+}
+
+TEST_F(SingleGradeScenario, AFullListTakesNoFurtherEntry) {
+  std::vector<std::string> full;
+  for (int k = 1; k <= 25; ++k) full.push_back(entry("10/" + std::to_string(k), 'T', k, 1.0f));
+  fixture::setEntries(3, 2, 1, full, 13);
+  const std::string before = fixture::gradeRecordOf(3, 2);
+  start("1", "2");
+  keys.type("2\r").type("9/21\r").type("T\r").type("10\r").type("1\r").type("50\r").type("X");
+  run();
+  EXPECT_EQ(keys.beeps, 1);
+  EXPECT_EQ(fixture::gradeRecordOf(3, 2), before);
+  EXPECT_EQ(fixture::rosterAt(3, 2).entries(1), 25);
 }
 
 TEST_F(SingleGradeScenario, ARefusedDateOrEnterEndsTheChoice) {
