@@ -29,10 +29,10 @@ std::string markCell(const GradeRecord& record, int period) {
                                  : std::string(3, ' ');
 }
 
-// 17 times `fill`, then the joints between the four columns, each column
-// three times `column`, and the end.
-std::string rule(char fill, char column, char first, char inner, char third, char end) {
-  const std::string cell(3, column);
+// A rule: 17 times `fill` under the name, then the four 3-column cells of
+// `fill` with the joints before them and `end` after the last.
+std::string rule(char fill, char first, char inner, char third, char end) {
+  const std::string cell(3, fill);
   return std::string(17, fill) + first + cell + inner + cell + inner + cell + third + cell + end;
 }
 
@@ -49,7 +49,7 @@ void printHeading(Printer& printer, const GradeState& state, const std::string (
   }
   printer.writeLine("     WEIGHT      " + std::string(1, kVertical2) + weightText[0] + kVertical1 +
                     weightText[1] + kVertical1 + weightText[2] + kVertical2 + "   " + kVertical2);
-  printer.writeLine(rule(kHorizontal2, kHorizontal2, kCross2, kCross2On1, kCross2, kRightTee2));
+  printer.writeLine(rule(kHorizontal2, kCross2, kCross2On1, kCross2, kRightTee2));
 }
 
 // Computes and stores the semester average of the student at `line` in the
@@ -100,15 +100,13 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
                       markCell(r, 4) + kVertical2);
     const bool last = line == state.studentCount;
     if (last || line == kPageRows) {
-      printer.writeLine(
-          rule(kHorizontal2, kHorizontal2, kUpTee2, kUpTee2On1, kUpTee2, kBottomRight2));
+      printer.writeLine(rule(kHorizontal2, kUpTee2, kUpTee2On1, kUpTee2, kBottomRight2));
     }
     if (line == kPageRows && !last) {
       printer.write(std::string(1, kFormFeed));
       printHeading(printer, state, weightText, true);
     } else if (line % 2 == 0 && !last) {
-      printer.writeLine(
-          rule(kHorizontal1, kHorizontal1, kCross1On2, kCross1, kCross1On2, kRightTee1On2));
+      printer.writeLine(rule(kHorizontal1, kCross1On2, kCross1, kCross1On2, kRightTee1On2));
     }
     writeStudent(state, student);
     if (last) break;
