@@ -1,0 +1,58 @@
+// Entering grades: a new column for every student (Menu B choice 1), the
+// examination marks, a grade for one student (choice 2), and the steps the
+// grade editors share: the heading questions, the title-line search and
+// insertion, the description, the entry mode and the marking of a student.
+#pragma once
+
+#include "console/console.h"
+#include "pgrades/grade_file.h"
+
+namespace quorvel {
+
+// Menu B choice 1 for a marking period.
+void enterGrades(Console& con, GradeState& state);
+// Menu B choice 1 for the final examination: every student's mark.
+void enterExamGrades(Console& con, GradeState& state);
+// Menu B choice 2.
+void insertSingleGrade(Console& con, GradeState& state);
+
+enum class HeadingAnswer { kDone, kDateFailed };
+
+// Asks the date (row 8), identifier and weight of a heading into the pending
+// heading, its description number blank. With the date-abort flag 1 a
+// refused date returns kDateFailed; otherwise it is asked again.
+HeadingAnswer askHeading(Console& con, GradeState& state);
+
+// Searches the title line for the pending heading. Choice 1 on line 1 refuses
+// a duplicate ("TITLE DUPLICATION TRY AGAIN", files closed, heading state 2);
+// a heading found sets state 1; with state -1 and nothing found the heading
+// is added (after its description is asked, for choice 5).
+void checkHeading(Console& con, GradeState& state);
+
+// Puts the pending heading into the title line `title` in date order (after
+// every heading of the same date), adds 1 to the column count and writes
+// record 1.
+void insertHeading(GradeState& state, GradeRecord& title);
+
+// Asks the description of a new heading and stores it in the next record of
+// the description file; puts its number into the pending heading. Does
+// nothing for choice 2 when the column exists.
+void askDescription(Console& con, GradeState& state);
+
+// Asks percents (1) or raw scores (2) and the possible points.
+void askEntryMode(Console& con, GradeState& state);
+
+// Asks and stores the mark of the student at `line` (with the prompt flag 1
+// the editor's values are taken instead). Returns true when a mark was
+// stored. The entry count of the student is kept in his roster record.
+bool gradeStudent(Console& con, GradeState& state, int line);
+
+// The mark an accepted answer gives: percents rounded half to even, raw
+// scores floor(answer / points x 100 + 0.50001). Empty when the value does
+// not fit a mark (outside a 2-byte integer, or 8224, which reads as none).
+std::optional<int> convertMark(double answer, int entryMode, int possiblePoints);
+
+// The maximum message: 25 columns already; closes the files, back to Menu A.
+void showMaximumMessage(Console& con, GradeState& state);
+
+}  // namespace quorvel

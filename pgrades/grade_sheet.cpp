@@ -1,0 +1,243 @@
+#include "pgrades/grade_sheet.h"
+
+#include <cstdio>
+#include <string>
+
+#include "console/numbers.h"
+#include "pgrades/box_chars.h"
+
+namespace quorvel {
+namespace {
+
+using namespace box;
+
+constexpr int kPageRows = 36;
+constexpr char kCondensed = 15;
+constexpr char kCondensedEnd = 18;
+constexpr char kFormFeed = 12;
+
+// `text` right-justified in `width` characters; a longer text keeps its
+// first `width` characters.
+std::string rightIn(const std::string& text, size_t width) {
+  if (text.size() >= width) return text.substr(0, width);
+  return std::string(width - text.size(), ' ') + text;
+}
+
+// A number as digits, without the sign position of a positive number.
+std::string digits(int value) {
+  std::string text = numberText(value);
+  return text[0] == ' ' ? text.substr(1) : text;
+}
+
+// Reads one key for a question, echoes it in colour 7 and ends the line.
+char answerKey(Console& con) {
+  char key = con.keyboard.waitKey();
+  if (key == '\0') con.keyboard.waitKey();  // an extended key answers nothing
+  con.screen.setColor(7);
+  if (static_cast<unsigned char>(key) >= 32) con.screen.write(std::string(1, key));
+  con.screen.writeLine();
+  con.screen.setColor(3);
+  return key;
+}
+
+bool isYes(char key) { return key == 'Y' || key == 'y'; }
+
+bool stopRequested(Console& con) {
+  std::string key = con.keyboard.poll();
+  return key == "S" || key == "s";
+}
+
+// The column headings and rules of a period sheet of `columns` columns.
+struct SheetFrame {
+  std::string header[5];
+  std::string rule;
+  std::string thin;
+  std::string bottom;  // with the end of condensed print, no line end
+};
+
+SheetFrame buildFrame(const GradeRecord& title, int period, int columns, bool worksheet) {
+  static const char* const kLabels[5] = {"  #  ", "MONTH", "DAY", "IDENT", "WEIGHT"};
+  static const char kLetters[5] = {' ', 'A', 'V', 'G', ' '};
+  SheetFrame frame;
+  const std::string area = entryArea(title, period);
+  for (int line = 0; line < 5; ++line) {
+    std::string text = std::string(6, ' ') + kLabels[line];
+    text.resize(15, ' ');
+    text += kVertical2;
+    for (int k = 1; k <= columns; ++k) {
+      std::string cell;
+      if (line == 0) {
+        cell = std::to_string(k);
+      } else if (!worksheet) {
+        ParsedEntry heading = parseEntry(area, k);
+        if (line == 1) cell = heading.month;
+        if (line == 2) cell = heading.day;
+        if (line == 3) cell = heading.identifier;
+        if (line == 4 && heading.weight >= 1 && heading.weight <= 999) {
+          std::string weight = numberText(heading.weight);
+          cell = weight.substr(weight.size() > 3 ? weight.size() - 3 : 0);
+        }
+      }
+      text += rightIn(cell, 3);
+      text += k < columns ? kVertical1 : kVertical2;
+    }
+    text += ' ';
+    text += worksheet ? ' ' : kLetters[line];
+    text += ' ';
+    text += kVertical2;
+    frame.header[line] = text;
+  }
+  const std::string double3(3, kHorizontal2);
+  const std::string single3(3, kHorizontal1);
+  frame.rule = std::string(15, kHorizontal2) + kCross2;
+  frame.thin = std::string(15, kHorizontal1) + kCross1On2;
+  frame.bottom = std::string(15, kHorizontal2) + kUpTee2;
+  for (int k = 1; k <= columns; ++k) {
+    const bool last = k == columns;
+    frame.rule += double3 + (last ? kCross2 : kCross2On1);
+    frame.thin += single3 + (last ? kCross1On2 : kCross1);
+    frame.bottom += double3 + (last ? kUpTee2 : kUpTee2On1);
+  }
+  frame.rule += double3 + kRightTee2;
+  frame.thin += single3 + kRightTee1On2;
+  frame.bottom += double3 + kBottomRight2 + kCondensedEnd;
+  return frame;
+}
+
+// The name field of a row: the student number when names are suppressed.
+std::string nameField(const StudentRecord& roster, bool suppress) {
+  return suppress ? roster.studentNumber() + std::string(5, ' ') : roster.studentName();
+}
+
+void printExamSheet(Console& con, GradeState& state, bool suppress) {
+  Printer& printer = con.printer;
+  printer.writeLine(std::string("CLASS  ") + state.classDigit + "            FINAL EXAMINATION");
+  printer.writeLine();
+  printer.writeLine();
+  for (int line = 1; line <= state.studentCount; ++line) {
+    StudentGrades student = readStudent(state, line);
+    std::string text =
+        rightJustified2(line) + " " + nameField(student.roster, suppress).substr(0, 12);
+    text += kVertical2;
+    text += hasMark(student.record, 3) ? rightIn(digits(markOf(student.record, 3)), 4) + " "
+                                       : std::string(5, ' ');
+    text += kVertical2;
+    printer.writeLine(text);
+    if (stopRequested(con)) break;
+  }
+  printer.write(std::string(1, kFormFeed));
+}
+
+void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool suppress) {
+  Printer& printer = con.printer;
+  Screen& screen = con.screen;
+  GradeRecord title = readTitleLine(state);
+  const int columns = worksheet ? kMaxColumns : state.columnCount;
+  if (columns == 0) {
+    screen.clear();
+    screen.locate(10, 33);
+    screen.write("NO GRADES YET");
+    con.pause(3);
+    return;
+  }
+  printer.write("CLASS " + writtenNumber(state.classNumber) + "      MARKING PERIOD" +
+                writtenNumber(state.period));
+  if (state.abortKey == 'S') return;
+  printer.writeLine();
+  printer.setWidth(132);
+  printer.write(std::string(1, kCondensed));
+  const SheetFrame frame = buildFrame(title, state.period, columns, worksheet);
+  for (const std::string& line : frame.header) printer.writeLine(line);
+  printer.writeLine(frame.rule);
+
+  const int rows = worksheet && state.studentCount < kPageRows ? kPageRows : state.studentCount;
+  for (int line = 1; line <= rows; ++line) {
+    StudentGrades student;
+    std::string name(12, ' ');
+    if (line <= state.studentCount) {
+      student = readStudent(state, line);
+      if (worksheet) student.entries = 0;
+      name = nameField(student.roster, suppress);
+    }
+    std::string text = rightJustified2(line) + " " + name.substr(0, 12) + kVertical2;
+    for (int k = 1; k <= columns; ++k) {
+      std::string cell;
+      const GradeEntry heading = entryAt(title, state.period, k);
+      for (int slot = 1; slot <= student.entries; ++slot) {
+        if (sameColumn(entryAt(student.record, state.period, slot), heading)) {
+          cell = digits(parseEntry(entryArea(student.record, state.period), slot).value);
+          break;
+        }
+      }
+      text += rightIn(cell, 3);
+      text += k < columns ? kVertical1 : kVertical2;
+    }
+    text += student.entries > 0 && hasMark(student.record, state.period)
+                ? rightIn(digits(markOf(student.record, state.period)), 3)
+                : std::string(3, ' ');
+    text += kVertical2;
+    printer.writeLine(text);
+
+    if (line == rows) {
+      printer.write(frame.bottom);
+    } else if (line % 2 == 0 && line != kPageRows) {
+      printer.writeLine(frame.thin);
+    }
+    if (line == kPageRows && rows > kPageRows) {
+      printer.write(frame.bottom);
+      printer.write(std::string(1, kFormFeed));
+      // The form feed starts the new page at its left edge: the heading is
+      // not to be broken at the width of the line before it.
+      printer.setWidth(255);
+      printer.writeLine("CLASS " + numberText(state.classNumber) + "      MARKING PERIOD" +
+                        numberText(state.period) + "   PAGE 2");
+      printer.setWidth(132);
+      printer.write(std::string(1, kCondensed));
+      for (int i = 0; i < 4; ++i) printer.writeLine(frame.header[i]);
+      printer.writeLine(frame.rule);
+    }
+    if (stopRequested(con)) break;
+  }
+  printer.write(std::string(1, kFormFeed));
+}
+
+}  // namespace
+
+void printGradeSheet(Console& con, GradeState& state) {
+  Screen& screen = con.screen;
+  screen.setColor(3);
+  bool worksheet = false;
+  if (state.period != 3) {
+    screen.locate(10, 5);
+    screen.write("DO YOU WANT TO MAKE A WORKSHEET WITH BLANK COLUMNS ?");
+    worksheet = isYes(answerKey(con));
+  }
+  bool suppress = false;
+  if (!worksheet) {
+    screen.locate(12, 5);
+    screen.write("SHOULD I SUPPRESS THE STUDENT NAME (Y/N) ? ");
+    suppress = isYes(answerKey(con));
+  }
+  screen.clear();
+  con.keyboard.flush();
+  screen.locate(10, 4);
+  screen.write("SET PRINTER... or use ENTER to return to MENU B... any other key to PRINT");
+  if (con.keyboard.waitKey() == '\r') return;
+  screen.clear();
+  screen.locate(10, 31);
+  screen.write("ONE MOMENT PLEASE");
+  screen.locate(12, 25);
+  screen.write("(strike \"S\" to stop printing)");
+
+  PrintJob job(con.printer);
+  con.printer.setWidth(81);
+  con.printer.write(" \b");
+  if (state.abortKey == 'S') return;
+  if (state.period == 3) {
+    printExamSheet(con, state, suppress);
+  } else {
+    printPeriodSheet(con, state, worksheet, suppress);
+  }
+}
+
+}  // namespace quorvel
