@@ -51,11 +51,12 @@ class Printer {
   void spaces(int count);
   // Moves to the next 14-column print zone of the line width.
   void nextZone();
-  // Ends the printout (see PrinterPort::endJob); the next one starts with the
-  // default width of 80 columns.
+  // Ends the printout (see PrinterPort::endJob); the next one starts at
+  // column 0 with the default width of 80 columns.
   void endJob() {
     port_.endJob();
     width_ = kDefaultWidth;
+    column_ = 0;
   }
 
   // The dialogue form in force and the abort key it sets.

@@ -137,8 +137,10 @@ TEST_F(PrinterTest, APrintSectionEndsItsPrintoutAndRestoresTheForm) {
   {
     PrintJob job(printer);
     printer.setWidth(132);
+    printer.write(std::string(120, '-'));
   }
   EXPECT_EQ(printer.width(), 80);
+  EXPECT_EQ(printer.column(), 0);
 }
 
 }  // namespace
