@@ -140,13 +140,91 @@ TEST_F(ClassSheetTest, AClassOfThirtySevenUnderOptionTwoHasAPageTwo) {
 }
 
 TEST_F(ClassSheetTest, SDuringTheGridStopsThePrintout) {
+  for (const char* key : {"s", "S"}) {
+    makeClassOfTwelve();
+    HeadlessConsole k;
+    k.terminal.type("1\r").type("2\r").type("1\r").type("\r");
+    k.terminal.quietPolls(5).typeAhead(key);  // waiting when line 6 is printed
+    printClassSheet(k.con);
+    EXPECT_TRUE(k.terminal.scriptDone()) << key;
+    const std::string expected =
+        sheetTop("CLASS  1       MARKING PERIOD 2 ") + gridLines(blocksOfTwelve(), 1, 6) + "\f\r\n";
+    EXPECT_EQ(k.printer.bytes, expected) << key << visible(k.printer.bytes);
+  }
+}
+
+TEST_F(ClassSheetTest, AnotherKeyDuringTheGridIsTakenAndPrintingGoesOn) {
   makeClassOfTwelve();
   keys.type("1\r").type("2\r").type("1\r").type("\r");
-  keys.quietPolls(5).typeAhead("s");  // waiting when line 6 is printed
+  keys.quietPolls(5).typeAhead("x");
   printClassSheet(con);
-  const std::string expected =
-      sheetTop("CLASS  1       MARKING PERIOD 2 ") + gridLines(blocksOfTwelve(), 1, 6) + "\f\r\n";
-  EXPECT_EQ(printed.bytes, expected) << visible(printed.bytes);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(printed.bytes,
+            sheetTop("CLASS  1       MARKING PERIOD 2 ") + gridLines(blocksOfTwelve(), 1, 36))
+      << visible(printed.bytes);
+}
+
+// A printer that is not ready once, when the row of line 3 is sent.
+class FailingAtLineThree : public CapturePort {
+ public:
+  PrinterStatus send(std::string_view data, size_t& accepted) override {
+    if (!failed_ && data.substr(0, 3) == " 3 ") {
+      failed_ = true;
+      accepted = 0;
+      return PrinterStatus::kNotReady;
+    }
+    return CapturePort::send(data, accepted);
+  }
+
+ private:
+  bool failed_ = false;
+};
+
+TEST_F(ClassSheetTest, SAtAPrinterFaultDuringTheGridLosesOnlyThatRow) {
+  makeClassOfTwelve();
+  HeadlessTerminal terminal;
+  FailingAtLineThree port;
+  Console console{terminal, port};
+  terminal.type("1\r").type("2\r").type("1\r").type("\r");
+  terminal.then([&] {
+    EXPECT_EQ(console.screen.text(10, 18, 46), "CHECK PRINTER....... STRIKE ANY KEY WHEN READY");
+  });
+  terminal.type("S");
+  printClassSheet(console);
+  EXPECT_TRUE(terminal.scriptDone());
+  EXPECT_EQ(console.abortKey, 'S');
+  std::vector<std::string> blocks = blocksOfTwelve();
+  const std::string grid = gridLines(blocks, 1, 36);
+  const std::string lostRow = blocks[3] + kCells + "\r\n";
+  const size_t at = grid.find(lostRow);
+  ASSERT_NE(at, std::string::npos);
+  const std::string expected = sheetTop("CLASS  1       MARKING PERIOD 2 ") + grid.substr(0, at) +
+                               grid.substr(at + lostRow.size());
+  EXPECT_EQ(port.bytes, expected) << visible(port.bytes);
+}
+
+TEST_F(ClassSheetTest, APrintoutAfterAStoppedOneIsWhole) {
+  // A stop left over from an earlier printout does not stop this one.
+  makeClassOfTwelve();
+  con.abortKey = 'S';
+  keys.type("1\r").type("2\r").type("1\r").type("\r");
+  printClassSheet(con);
+  EXPECT_EQ(con.abortKey, 'X');
+  EXPECT_EQ(printed.bytes,
+            sheetTop("CLASS  1       MARKING PERIOD 2 ") + gridLines(blocksOfTwelve(), 1, 36))
+      << visible(printed.bytes);
+  std::vector<Tone> tones = {{200, 4.5}};
+  EXPECT_EQ(keys.tones, tones);
+}
+
+TEST_F(ClassSheetTest, KeysTypedBeforeTheReadyQuestionAreDiscarded) {
+  makeClassOfTwelve();
+  keys.type("1\r").type("2\r").type("1\r").typeAhead("s").type("\r");
+  printClassSheet(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(printed.bytes,
+            sheetTop("CLASS  1       MARKING PERIOD 2 ") + gridLines(blocksOfTwelve(), 1, 36))
+      << visible(printed.bytes);
 }
 
 TEST_F(ClassSheetTest, SAtAPrinterFaultOnTheTitleLineStopsThePrintout) {
@@ -172,7 +250,9 @@ TEST_F(ClassSheetTest, TheQuestionsBeforePrinting) {
     EXPECT_EQ(screen.rowText(10), std::string(17, ' ') + "MARKING PERIOD ?");
     EXPECT_EQ(screen.cell(10, 18).fg, 3);
   });
-  keys.type("3\r");
+  keys.type("3");
+  keys.then([&] { EXPECT_EQ(screen.cell(10, 35).fg, 7); });  // the typed answer
+  keys.type("\r");
   keys.then([&] {
     EXPECT_EQ(keys.beeps, 1);
     EXPECT_EQ(screen.rowText(11), "");  // asked again on a cleared screen
@@ -194,9 +274,16 @@ TEST_F(ClassSheetTest, TheQuestionsBeforePrinting) {
     EXPECT_EQ(screen.rowText(20), std::string(37, ' ') + "?");
     EXPECT_EQ(screen.cell(6, 15).fg, 3);
   });
-  keys.type("3\r").type("2\r");
+  keys.type("3\r").type("2");
+  keys.then([&] {
+    EXPECT_EQ(screen.text(20, 38, 3), "? 2");
+    EXPECT_EQ(screen.cell(20, 40).fg, 7);
+  });
+  keys.type("\r");
   keys.then([&] {
     EXPECT_EQ(screen.rowText(10), std::string(17, ' ') + "SET PRINT HEAD TO TOP OF PAPER AND");
+    EXPECT_EQ(screen.cell(10, 18).fg, 3);
+    EXPECT_EQ(screen.cell(12, 23).fg, 3);
     EXPECT_EQ(screen.rowText(12), std::string(22, ' ') + "TYPE ANY KEY WHEN READY");
     EXPECT_TRUE(printed.bytes.empty());
   });
@@ -211,7 +298,9 @@ TEST_F(ClassSheetTest, TheQuestionsBeforePrinting) {
 
 TEST_F(ClassSheetTest, AnEmptyClassIsReported) {
   keys.type("2\r");
+  const double start = keys.clock;
   printClassSheet(con);
+  EXPECT_GE(keys.clock - start, 2.0);
   EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
   EXPECT_TRUE(printed.bytes.empty());
 }
