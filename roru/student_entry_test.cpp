@@ -48,15 +48,29 @@ TEST_F(StudentEntryTest, ANewClassOfTwoStudentsLaysDownEveryFileByteForByte) {
   writeCounts(2, 20, 25);
   writeCounts(3, 1, 2);
 
+  keys.then([&] {
+    EXPECT_EQ(screen.text(3, 14, 52), "OPEN A NEW CLASS (this will erase an existing class)");
+    EXPECT_EQ(screen.cell(3, 14).fg, 12);
+  });
   keys.type("2\r");
   keys.then([&] {
     EXPECT_EQ(screen.text(6, 29, 26), "ENTER DATA FOR STUDENT  1 ");
     EXPECT_EQ(screen.text(7, 25, 33), "enter \" * \" for student # to exit");
-    EXPECT_EQ(screen.cell(7, 32).fg, 7);  // the asterisk
     EXPECT_EQ(screen.cell(7, 25).fg, 3);
+    EXPECT_EQ(screen.cell(7, 33).fg, 7);  // the asterisk
+    EXPECT_EQ(screen.cell(7, 35).fg, 3);  // the closing quote
     EXPECT_EQ(screen.text(10, 10, 12), "STUDENT # ? ");
+    EXPECT_EQ(screen.cell(10, 10).fg, 3);
   });
-  typeStudent("7", "Smith", "john", "12A", "b", "9");
+  keys.type("7");
+  keys.then([&] { EXPECT_EQ(screen.cell(10, 22).fg, 7); });  // the typing
+  keys.type("\r");
+  keys.then([&] {
+    EXPECT_EQ(screen.text(11, 10, 12), "LAST NAME ? ");
+    EXPECT_EQ(screen.cell(11, 10).fg, 3);
+  });
+  for (const char* answer : {"Smith", "john", "12A", "b", "9"})
+    keys.type(std::string(answer) + "\r");
   keys.then([&] { EXPECT_EQ(screen.text(6, 29, 26), "ENTER DATA FOR STUDENT  2 "); });
   // A 19-character last name keeps 13 characters and one of the first name.
   typeStudent("123456", "Abcdefghijklmnopqrs", "ronald", "", "cx", "12");
@@ -115,8 +129,10 @@ TEST_F(StudentEntryTest, TheMainMenuStartsAClassOnALowerCaseY) {
 TEST_F(StudentEntryTest, AnAsteriskAtOnceLeavesAnEmptyClass) {
   writeCounts(2, 7, 9);
   writeFileBytes("CLASS2.GDS", std::string(350, 'x'));
-  keys.type("2\r").type("*\r");
+  // A key typed during the greeting is discarded before the first question.
+  keys.type("2\r").typeAhead("9").type("*\r");
   startNewClass(con, 'Y');
+  EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(countsOf(2), countRecord(0, 1));
   EXPECT_EQ(fileBytes("CLASS2.GDS"), "");
   EXPECT_EQ(fileBytes("atten2.GDS").size(), 4u * 128);
@@ -176,7 +192,10 @@ TEST_F(StudentEntryTest, TheFiftiethStudentFillsTheClass) {
   double start = k.terminal.clock;
   addStudents(k.con);
   EXPECT_EQ(k.con.screen.rowText(10), std::string(9, ' ') + "CLASS IS FULL");
-  EXPECT_GE(k.terminal.clock - start, 2.0);
+  // The message is held 2 seconds beyond the time the tones take.
+  double toneTicks = 0;
+  for (const Tone& t : k.terminal.tones) toneTicks += t.ticks;
+  EXPECT_NEAR(k.terminal.clock - start - toneTicks / kTicksPerSecond, 2.0, 1e-6);
   EXPECT_EQ(fileBytes("CLASS6.GDS").size(), 50u * 50);
   EXPECT_EQ(countsOf(6), countRecord(50, 61));
 }
@@ -211,8 +230,10 @@ TEST_F(StudentEntryTest, EveryStoredStudentIsCountedAtOnce) {
 
 TEST_F(StudentEntryTest, AnEmptyClassCannotBeAddedTo) {
   keys.type("7\r");
+  const double start = keys.clock;
   addStudents(con);
   EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
+  EXPECT_GE(keys.clock - start, 2.0);
   EXPECT_FALSE(fileExists("CLASS7.GDS"));
   EXPECT_EQ(fileBytes("COUNT.GDS"), "");
 }
