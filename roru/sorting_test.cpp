@@ -104,6 +104,7 @@ TEST_F(SortingTest, TheMenuAndTheMessages) {
     EXPECT_EQ(screen.rowText(19), "          (2) 2ND MARKING PERIOD         (4) FINAL AVERAGE");
     EXPECT_EQ(screen.cell(18, 11).fg, 3);
     EXPECT_EQ(screen.text(21, 35, 2), "? ");
+    EXPECT_EQ(screen.cell(21, 35).fg, 7);
     EXPECT_EQ(screen.cursorColumn(), 37);
   });
   keys.type("1\r");
@@ -225,6 +226,8 @@ TEST_F(SortingTest, ARosterLineWithoutASlotIsADamagedRoster) {
   } catch (const Failure& failure) {
     EXPECT_NE(std::string(failure.what()).find("CLASS4.GDS"), std::string::npos) << failure.what();
   }
+  // The fault came while the sort was under way.
+  EXPECT_EQ(screen.rowText(10), std::string(17, ' ') + "SORTING PLEASE WAIT");
   EXPECT_EQ(fileBytes("CLASS4.GDS"), rosterOfSlots({4, 2, 6, 3}) + std::string(50, '\0'));
 }
 

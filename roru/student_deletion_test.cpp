@@ -51,6 +51,10 @@ class StudentDeletionTest : public ScenarioTest {
 
 TEST_F(StudentDeletionTest, TheListScreen) {
   makeClass(3);
+  keys.then([&] {
+    EXPECT_EQ(screen.text(3, 32, 16), "DELETE A STUDENT");
+    EXPECT_EQ(screen.cell(3, 32).fg, 12);
+  });
   keys.type("3\r")
       .then([&] {
         EXPECT_EQ(screen.rowText(10),
@@ -67,6 +71,8 @@ TEST_F(StudentDeletionTest, TheListScreen) {
   deleteStudents(con);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(fileBytes("CLASS3.GDS"), rosterBytes(pupils(range(1, 3))));
+  std::vector<Tone> tones = {{200, 4.5}};
+  EXPECT_EQ(keys.tones, tones);
 }
 
 TEST_F(StudentDeletionTest, TheListedLinesAreAskedAboutInLineOrder) {
@@ -159,8 +165,11 @@ TEST_F(StudentDeletionTest, DeletingEveryStudentLeavesAnEmptyClassWithItsLastSlo
 
   HeadlessConsole k;
   k.terminal.type("3\r");
+  const double start = k.terminal.clock;
   sortClass(k.con);
   EXPECT_EQ(k.con.screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
+  EXPECT_GE(k.terminal.clock - start, 2.0);
+  EXPECT_EQ(fileBytes("CLASS3.GDS"), "");
 }
 
 TEST_F(StudentDeletionTest, NoListTouchesNoFile) {
@@ -184,8 +193,10 @@ TEST_F(StudentDeletionTest, NoListTouchesNoFile) {
 
 TEST_F(StudentDeletionTest, AnEmptyClassIsReported) {
   keys.type("6\r").type("1\r");
+  const double start = keys.clock;
   deleteStudents(con);
   EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
+  EXPECT_GE(keys.clock - start, 2.0);
   EXPECT_EQ(fileBytes("CLASS6.GDS"), "");
 }
 
