@@ -51,7 +51,10 @@ TEST_F(StudentDataTest, TheLinePromptAndTheStudentScreen) {
     EXPECT_EQ(screen.rowText(8), "              or just ENTER to exit to the MAIN MENU");
     EXPECT_EQ(screen.cell(6, 10).fg, 3);
   });
-  keys.type("1\r");
+  keys.type("1");
+  keys.then([&] { EXPECT_EQ(screen.cell(6, 42).fg, 7); });  // the typing
+  // A key typed while the student screen is drawn is discarded.
+  keys.type("\r").typeAhead("3");
   keys.then([&] {
     EXPECT_EQ(screen.rowText(3), "");
     EXPECT_EQ(screen.rowText(4), "    THE CURRENT DATA IS");
@@ -146,7 +149,13 @@ TEST_F(StudentDataTest, AChangeIsStoredInUpperCaseCutToItsField) {
       EXPECT_EQ(s.cursorColumn(), 7);
       EXPECT_EQ(k.terminal.tones.back(), (Tone{1000, 0.1}));
     });
-    k.terminal.type(std::string(c.typed) + "\r");
+    k.terminal.type(c.typed);
+    k.terminal.then([&] {
+      if (*c.typed) {
+        EXPECT_EQ(s.cell(21, 7).fg, 7);  // the typing
+      }
+    });
+    k.terminal.type("\r");
     k.terminal.then([&] {
       // The same student again, with the new value and the question gone.
       Pupil p = c.changed;
