@@ -139,6 +139,23 @@ TEST_F(ClassSheetTest, AClassOfThirtySevenUnderOptionTwoHasAPageTwo) {
   EXPECT_EQ(printed.jobs.size(), 1u);
 }
 
+TEST_F(ClassSheetTest, AClassOfThirtySixFillsPageOneOnly) {
+  std::vector<Pupil> pupils;
+  std::vector<std::string> blocks = emptyBlocks();
+  for (int n = 1; n <= 36; ++n) {
+    pupils.push_back({"2" + two(n), "NAME" + two(n), "", "", "10", n + 1});
+    // Option 2: the number in 9 characters, a blank, the name in 15.
+    blocks[n] = (n < 10 ? " " : "") + std::to_string(n) + " 2" + two(n) + std::string(6, ' ') +
+                " NAME" + two(n) + std::string(9, ' ');
+  }
+  writeFileBytes("CLASS1.GDS", rosterBytes(pupils));
+  writeCounts(1, 36, 37);
+  keys.type("1\r").type("1\r").type("2\r").type("\r");
+  printClassSheet(con);
+  EXPECT_EQ(printed.bytes, sheetTop("CLASS  1       MARKING PERIOD 1 ") + gridLines(blocks, 1, 36))
+      << visible(printed.bytes);
+}
+
 TEST_F(ClassSheetTest, SDuringTheGridStopsThePrintout) {
   for (const char* key : {"s", "S"}) {
     makeClassOfTwelve();

@@ -159,6 +159,31 @@ TEST_F(SortingTest, EqualKeysKeepTheirOrder) {
   }
 }
 
+TEST_F(SortingTest, TextKeysCompareTheWholeField) {
+  // The two differ only in the last byte of the name and of the number.
+  const Pupil first = {"12345678A", "LONGFELLOW,HENRYB", "ROOA", "A", "9", 3};
+  const Pupil second = {"12345678B", "LONGFELLOW,HENRYA", "ROOB", "A", "9", 2};
+  struct Case {
+    const char* choice;
+    std::vector<Pupil> sorted;
+  } cases[] = {
+      {"1", {second, first}},
+      {"2", {first, second}},
+      {"5", {first, second}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& start :
+         {std::vector<Pupil>{first, second}, std::vector<Pupil>{second, first}}) {
+      writeFileBytes("CLASS4.GDS", rosterBytes(start));
+      writeCounts(4, 2, 3);
+      HeadlessConsole k;
+      k.terminal.type("4\r").type(std::string(c.choice) + "\r").type("\r");
+      sortClass(k.con);
+      EXPECT_EQ(fileBytes("CLASS4.GDS"), rosterBytes(c.sorted)) << c.choice;
+    }
+  }
+}
+
 TEST_F(SortingTest, TheGradeSortPutsStudentsWithoutAMarkLast) {
   // Slots 2-6: marks of periods 1, 2, the final examination and the
   // semester average.
