@@ -112,6 +112,7 @@ TEST_F(ClassSheetTest, AClassOfTwelveUnderOptionOne) {
   int rows = 0;
   while (at < printed.bytes.size()) {
     size_t end = printed.bytes.find('\r', at);
+    ASSERT_NE(end, std::string::npos) << visible(printed.bytes.substr(at));
     EXPECT_EQ(end - at, 79u) << visible(printed.bytes.substr(at, end - at));
     at = end + 2;
     ++rows;
