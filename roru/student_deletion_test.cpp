@@ -155,6 +155,22 @@ TEST_F(StudentDeletionTest, TheAnswerIsEchoedWithAnEmptyLine) {
   EXPECT_EQ(fileBytes("CLASS3.GDS"), rosterBytes(pupils(range(1, 4))));
 }
 
+TEST_F(StudentDeletionTest, AnExtendedKeyAnswersOnlyItsOwnQuestion) {
+  // Alt+2 gives NUL and the scan code 121, the letter y: the NUL is the
+  // answer to line 1, and line 2 waits for its own answer.
+  makeClass(3);
+  keys.type("3\r").type("1/2\r").type(Key{0, 121});
+  keys.then([&] {
+    EXPECT_EQ(screen.rowText(4), "SHOULD I DELETE 00002     PUPIL02,A");
+    EXPECT_EQ(screen.rowText(5), "(TOUCH Y OR N) ?");
+  });
+  keys.type("n");
+  deleteStudents(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(fileBytes("CLASS3.GDS"), rosterBytes(pupils(range(1, 3))));
+  EXPECT_EQ(countsOf(3), countRecord(3, 60));
+}
+
 TEST_F(StudentDeletionTest, DeletingEveryStudentLeavesAnEmptyClassWithItsLastSlot) {
   makeClass(3);
   keys.type("3\r").type("1 2 3\r").type("YYY");
