@@ -1,6 +1,7 @@
 #include "roru/sorting.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -240,6 +241,15 @@ TEST_F(SortingTest, ChoiceSixRestoresTheOrderOfEntryAfterDeletions) {
   keys.type("4\r").type("1\r").type("6\r").type("\r");
   sortClass(con);
   EXPECT_EQ(fileBytes("CLASS4.GDS"), rosterOfSlots({3, 5, 6}));
+}
+
+TEST_F(SortingTest, TheRosterSurvivesAFailedRewrite) {
+  // The sorted roster cannot be written: where it would go stands a folder.
+  ASSERT_EQ(mkdir("CLASS4.GDS.new", 0700), 0);
+  keys.type("4\r").type("1\r");
+  EXPECT_THROW(sortClass(con), Failure);
+  EXPECT_EQ(fileBytes("CLASS4.GDS"), rosterOfSlots({4, 2, 6, 3, 5}));
+  rmdir("CLASS4.GDS.new");
 }
 
 TEST_F(SortingTest, ARosterLineWithoutASlotIsADamagedRoster) {
