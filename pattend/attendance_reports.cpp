@@ -146,7 +146,8 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
       "\x1b\x0f\x1b"
       "0");
   p.writeLine(std::string(28, ' '));
-  p.writeLine("CLASS " + numberText(cls.number) + "\x1bU\x01");
+  p.writeLine("CLASS " + numberText(cls.number));
+  p.writeLine("\x1bU\x01");
 
   const DayTable days = readDayTable(cls.attendance);
   printHeadLine(p, "", days, 1, "  A  T");

@@ -94,7 +94,8 @@ class AttendanceReportsTest : public ScenarioTest {
 std::string expectedGrid(const std::vector<std::string>& lines) {
   const std::string sep = gridSeparator() + kCrLf;
   std::string head = " \b" + kEsc + "\x0f" + kEsc + "0" + std::string(28, ' ') + kCrLf;
-  head += "CLASS  3" + kEsc + "U\x01" + kCrLf;
+  head += "CLASS  3" + kCrLf;
+  head += kEsc + "U\x01" + kCrLf;
   head += std::string(20, ' ') + "|" + padded("  1", 100) + "  A  T" + kCrLf;
   head += "MONTH " + std::string(14, ' ') + "|" + padded("990", 100) + "  B  D" + kCrLf;
   head += sep;
