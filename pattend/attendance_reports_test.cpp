@@ -178,6 +178,22 @@ TEST_F(AttendanceReportsTest, TheGridStopsBetweenStudentsOnS) {
   EXPECT_EQ(printed.bytes.find("DAVIS"), std::string::npos);
 }
 
+TEST_F(AttendanceReportsTest, AnExtendedKeyAtTheSetPrinterScreenPrintsTheWholeGrid) {
+  fixture::Class c;
+  c.lastSlot = 4;
+  c.days = {" 9 5"};
+  c.roster = {student("ADAMS,ANN", 2, "A"), student("BAKER,BOB", 3, ""),
+              student("COLE,CAL", 4, "")};
+  fixture::writeClass(c);
+  std::optional<AttendanceClass> cls = open(3);
+  char abortKey = 'X';
+  // The Delete key's scan code is the code of "S".
+  keys.type(Key{0, scan::kDelete});
+  EXPECT_EQ(printClassAttendance(con, *cls, abortKey), AfterChoice::kMenu);
+  EXPECT_NE(printed.bytes.find(" 3 COLE,CAL "), std::string::npos) << visible(printed.bytes);
+  EXPECT_EQ(con.keyboard.poll(), "");
+}
+
 TEST_F(AttendanceReportsTest, EnterAtTheSetPrinterScreensPrintsNothing) {
   fixture::Class c;
   c.lastSlot = 2;
