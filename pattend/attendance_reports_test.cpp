@@ -306,6 +306,10 @@ TEST_F(AttendanceReportsTest, FrequentAbsenteesListTheirDatesThirteenToALine) {
   fixture::writeClass(c);
   std::optional<AttendanceClass> cls = open(3);
   char abortKey = 'X';
+  keys.then([&] {
+    EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "ENTER THE MINIMUM AMOUNT OF ABSENCES");
+    EXPECT_EQ(screen.rowText(13), std::string(23, ' ') + "?");
+  });
   keys.type("13\r").type(" ");
   EXPECT_EQ(printFrequentAbsentees(con, *cls, abortKey), AfterChoice::kMenu);
   EXPECT_EQ(screen.text(10, 20, 17), "ONE MOMENT PLEASE");
