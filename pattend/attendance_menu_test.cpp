@@ -194,6 +194,19 @@ TEST_F(AttendanceMenuTest, OnADayOnFileAMarkEqualToTheSymbolChangesNothing) {
   EXPECT_EQ(record(9), attendanceBytes(1, 0, "A "));
 }
 
+TEST_F(AttendanceMenuTest, AnArrowKeyAtTheApprovalSkipsTheStudentAndLeavesNoLetter) {
+  const std::string before = fileBytes("atten3.GDS");
+  keys.type("1").type("3\r").type("9/26\r").type("3\r").type(Key{0, scan::kDown});
+  keys.then([&] {
+    EXPECT_EQ(screen.rowText(5), std::string(31, ' ') + "TARDY  SECTION");
+    EXPECT_EQ(screen.rowText(18), "");
+  });
+  keys.type("\r").type("0");
+  runAttendanceMenu(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(fileBytes("atten3.GDS"), before);
+}
+
 TEST_F(AttendanceMenuTest, AStoredDateTypedAgainIsFoundByItsTwoCharacterForm) {
   keys.type("1").type("3\r").type("9/26\r");
   keys.then([&] { EXPECT_EQ(screen.rowText(6), std::string(29, ' ') + "CLASS  3 DATE  9/26"); });
