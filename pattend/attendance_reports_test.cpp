@@ -176,6 +176,20 @@ TEST_F(AttendanceReportsTest, TheGridStopsBetweenStudentsOnS) {
   EXPECT_EQ(printed.bytes.substr(printed.bytes.size() - tail.size()), tail)
       << visible(printed.bytes);
   EXPECT_EQ(printed.bytes.find("DAVIS"), std::string::npos);
+
+  // Stopped after line 2: its separator, and the closing one once more.
+  cls.reset();
+  std::optional<AttendanceClass> again = open(3);
+  const size_t start = printed.bytes.size();
+  keys.type(" ").quietPolls(1).typeAhead("S");
+  EXPECT_EQ(printClassAttendance(con, *again, abortKey), AfterChoice::kMenu);
+  const std::string sep = gridSeparator() + kCrLf;
+  tail = " 2 BAKER,BOB        |" + std::string(100, ' ') + "  0  0" + kCrLf + sep + sep + kEsc +
+         "U" + "\0"s + kCrLf + "\x12" + kEsc + "2" + "\x0c";
+  const std::string second = printed.bytes.substr(start);
+  ASSERT_GE(second.size(), tail.size());
+  EXPECT_EQ(second.substr(second.size() - tail.size()), tail) << visible(second);
+  EXPECT_EQ(second.find("COLE"), std::string::npos);
 }
 
 TEST_F(AttendanceReportsTest, AnExtendedKeyAtTheSetPrinterScreenPrintsTheWholeGrid) {
