@@ -258,6 +258,9 @@ void markingScreen(Console& con, AttendanceClass& cls, const ChosenDay& day, Mar
     screen.showCursor(true);
     con.keyboard.flush();
     char key = con.keyboard.waitKey();
+    // An extended key skips the student; its scan code is taken with it, so
+    // that it does not turn up as a letter in the next answer.
+    if (key == '\0') con.keyboard.waitKey();
     screen.showCursor(false);
     screen.writeLine(std::string(1, key));
     if (key == 'Y') markStudent(cls, day, state, symbol, student.recordSlot());
