@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -396,9 +397,14 @@ LineScores scoresOfLine(const std::string& line) {
   std::string item;
   auto take = [&] {
     if (item.empty()) return;
-    const auto v = static_cast<float>(numericValue(item));
-    if (!std::isfinite(v)) result.fits = false;
-    result.values.push_back(v);
+    // Checked before the conversion: a value beyond single precision has no
+    // float to become.
+    const double v = numericValue(item);
+    if (std::fabs(v) > FLT_MAX) {
+      result.fits = false;
+    } else {
+      result.values.push_back(static_cast<float>(v));
+    }
     item.clear();
   };
   for (char c : line) {
