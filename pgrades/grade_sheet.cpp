@@ -31,8 +31,7 @@ std::string digits(int value) {
 
 // Reads one key for a question, echoes it in colour 7 and ends the line.
 char answerKey(Console& con) {
-  char key = con.keyboard.waitKey();
-  if (key == '\0') con.keyboard.waitKey();  // an extended key answers nothing
+  const char key = waitWholeKey(con);
   con.screen.setColor(7);
   if (static_cast<unsigned char>(key) >= 32) con.screen.write(std::string(1, key));
   con.screen.writeLine();
@@ -222,7 +221,7 @@ void printGradeSheet(Console& con, GradeState& state) {
   con.keyboard.flush();
   screen.locate(10, 4);
   screen.write("SET PRINTER... or use ENTER to return to MENU B... any other key to PRINT");
-  if (con.keyboard.waitKey() == '\r') return;
+  if (waitWholeKey(con) == '\r') return;
   screen.clear();
   screen.locate(10, 31);
   screen.write("ONE MOMENT PLEASE");

@@ -204,6 +204,17 @@ TEST_F(GradeSheetScenario, SStopsTheRowsAndEjectsThePage) {
   EXPECT_EQ(job.substr(job.size() - 4), "\xBA\r\n\x0c");
 }
 
+TEST_F(GradeSheetScenario, AnExtendedKeyAtTheSetPrinterPromptPrintsTheWholeSheet) {
+  fixture::writeClass(3, {"ADAMS,JOHN", "BAKER,MARY", "CRUZ,ANA"});
+  fixture::setHeadings(3, 1, {entry("9/21", 'T', 2, 10.0f)});
+  // The scan code of Delete is the letter S: it must not stop the rows.
+  keys.type("1").type("3\r").type("3").type("N").type("N").type(Key{0, scan::kDelete}).type("X");
+  run();
+  const std::string job = printed.jobs.at(0);
+  EXPECT_NE(job.find(" 3 CRUZ,ANA"), std::string::npos) << visible(job);
+  EXPECT_EQ(job.substr(job.size() - 3), "\xBC\x12\x0c");
+}
+
 TEST_F(GradeSheetScenario, AnAbortAtTheProbeReturnsToMenuBAndTheNextSheetPrints) {
   fixture::writeClass(3, {"ADAMS,JOHN"});
   fixture::setMark(3, 1, 3, 61);
