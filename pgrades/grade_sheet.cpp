@@ -195,7 +195,12 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
       for (int i = 0; i < 4; ++i) printer.writeLine(frame.header[i]);
       printer.writeLine(frame.rule);
     }
-    if (stopRequested(con)) break;
+    if (stopRequested(con)) {
+      // Stopped without the bottom border: condensed print still has to end,
+      // or the next printout would come out condensed.
+      if (line < rows) printer.write(std::string(1, kCondensedEnd));
+      break;
+    }
   }
   printer.write(std::string(1, kFormFeed));
 }

@@ -201,7 +201,7 @@ TEST_F(GradeSheetScenario, SStopsTheRowsAndEjectsThePage) {
   const std::string job = printed.jobs.at(0);
   EXPECT_NE(job.find(" 1 ADAMS,JOHN"), std::string::npos);
   EXPECT_EQ(job.find(" 2 BAKER,MARY"), std::string::npos);
-  EXPECT_EQ(job.substr(job.size() - 4), "\xBA\r\n\x0c");
+  EXPECT_EQ(job.substr(job.size() - 5), "\xBA\r\n\x12\x0c");  // condensed print ended
 }
 
 TEST_F(GradeSheetScenario, AnExtendedKeyAtTheSetPrinterPromptPrintsTheWholeSheet) {
