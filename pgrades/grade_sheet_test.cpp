@@ -105,6 +105,43 @@ TEST_F(GradeSheetScenario, AClassOfThreeWithTwoColumns) {
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 
+TEST_F(GradeSheetScenario, StudentNumbersInPlaceOfNames) {
+  fixture::writeClass(3, {"ADAMS,JOHN", "BAKER,MARY"});
+  fixture::setHeadings(3, 2, {entry("11/2", 'Q', 2, 4.0f)});
+  fixture::setEntries(3, 1, 2, {entry("11/2", 'Q', 64, 4.0f)}, 64);
+  fixture::setEntries(3, 2, 2, {entry("11/2", 'Q', -5, 4.0f)}, -5);
+  keys.type("2").type("3\r").type("3").type("N").type("Y").type("P").type("X");
+  run();
+  // Two rows: the last (even) one is closed by the bottom border alone.
+  const std::string expected = " \bCLASS  3       MARKING PERIOD 2 \r\n\x0f" +
+                               pcLines({
+                                   U"        #      ║  1║   ║",
+                                   U"      MONTH    ║ 11║ A ║",
+                                   U"      DAY      ║  2║ V ║",
+                                   U"      IDENT    ║  Q║ G ║",
+                                   U"      WEIGHT   ║  4║   ║",
+                                   U"═══════════════╬═══╬═══╣",
+                                   U" 1 00001       ║ 64║ 64║",
+                                   U" 2 00002       ║ -5║ -5║",
+                               }) +
+                               "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+                               "\xCA\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xBC\x12\x0c";
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
+}
+
+TEST_F(GradeSheetScenario, AnAbortAtTheFirstHeadingLineReturnsToMenuB) {
+  fixture::writeClass(3, {"ADAMS,JOHN"});
+  fixture::setHeadings(3, 1, {entry("9/21", 'T', 2, 10.0f)});
+  printed.failNext(PrinterStatus::kReady, 1, 2);  // the probe goes through
+  printed.failNext(PrinterStatus::kNotReady, 1, 6);
+  keys.type("1").type("3\r").type("3").type("N").type("N").type("P").type("S");
+  keys.then([&] { EXPECT_EQ(screen.text(3, 20, 22), "*****GRADES***  MENU B"); }).type("X");
+  run();
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(visible(printed.jobs[0]), visible(" \bCLASS "));  // no line end, no page
+}
+
 TEST_F(GradeSheetScenario, AWorksheetForAClassOfTwenty) {
   fixture::writeClass(6, fixture::generatedNames(20));
   fixture::setHeadings(6, 2, {entry("9/21", 'T', 2, 10.0f)});
