@@ -213,6 +213,22 @@ TEST_F(GradeSheetScenario, TheExaminationListWithStudentNumbers) {
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 
+TEST_F(GradeSheetScenario, TheExaminationListRunsOnPastLine36UntilS) {
+  fixture::writeClass(4, fixture::generatedNames(40));
+  keys.type("3").type("4\r").type("3").type("N").type("P");
+  keys.quietPolls(37).typeAhead("s").type("X");
+  run();
+  std::string expected = " \bCLASS  4            FINAL EXAMINATION\r\n\r\n\r\n";
+  for (int line = 1; line <= 38; ++line) {
+    std::string name = fixture::nameOf(line - 1) + "   ";
+    expected += (line < 10 ? " " : "") + std::to_string(line) + " " + name.substr(0, 12) +
+                "\xBA     \xBA\r\n";
+  }
+  expected += "\x0c";
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
+}
+
 TEST_F(GradeSheetScenario, APeriodWithoutColumnsPrintsOnlyTheProbe) {
   fixture::writeClass(3, {"ADAMS,JOHN"});
   keys.type("1").type("3\r").type("3").type("N").type("N").type("P");
