@@ -14,7 +14,6 @@
 namespace quorvel {
 namespace {
 
-constexpr size_t kDescriptionWidth = 57;
 constexpr const char* kScoreHint = "ENTER A SCORE OR  ...  JUST HIT ENTER FOR NO GRADE";
 
 void blankAt(Screen& screen, int row, int column, int count) {
@@ -34,14 +33,15 @@ bool acceptableMark(const std::string& answer) {
 // rewritten first.
 int takeDescriptionNumber(GradeState& state) {
   RecordFile& notes = state.files->notes;
-  std::string counter = notes.read(1);
-  int last = int16At(counter, 0);
+  NoteRecord counter;
+  counter.bytes = notes.read(1);
+  int last = int16At(counter.bytes, NoteRecord::kCounter);
   if (last == 0) last = 1;
   if (last < 1 || last >= 32767) {
     failDamaged(notes.name(), "the last description record is " + std::to_string(last));
   }
-  putInt16(counter, 0, 2, last + 1);
-  notes.write(1, counter);
+  putInt16(counter.bytes, NoteRecord::kCounter, 2, last + 1);
+  notes.write(1, counter.bytes);
   return last + 1;
 }
 
@@ -220,9 +220,10 @@ void askDescription(Console& con, GradeState& state) {
   screen.locate(first, 1);
 
   const int number = takeDescriptionNumber(state);
-  std::string note = state.files->notes.read(number);
-  setText(note, 0, kDescriptionWidth, text);
-  state.files->notes.write(number, note);
+  NoteRecord note;
+  note.bytes = state.files->notes.read(number);
+  setText(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth, text);
+  state.files->notes.write(number, note.bytes);
   putInt16(state.pendingHeading.bytes, GradeEntry::kValue, 2, number);
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "records/data_files.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
@@ -32,6 +33,16 @@ struct GradeEntry {
   static constexpr size_t kWeight = 8;
 
   std::string bytes = std::string(GradeRecord::kEntrySize, ' ');
+};
+
+// One record of the grade-description file. Record 1 holds the counter, the
+// number of the last description record used; records 2 and up hold a
+// description, left-justified and blank-filled.
+struct NoteRecord {
+  static constexpr size_t kCounter = 0;
+  static constexpr size_t kText = 0, kTextWidth = 57;
+
+  std::string bytes = std::string(kNoteRecordLength, '\0');
 };
 
 // An entry from its parts: `date` cut or blank-filled to 5 characters,
@@ -180,5 +191,9 @@ std::string lineAndName(int line, const StudentRecord& roster);
 std::string askTyped(Console& con, std::string_view prompt);
 // The same for a whole number (rounded half to even, 16-bit).
 int askTypedInteger(Console& con, std::string_view prompt);
+
+// Waits for one key without echo. An extended key is taken whole and gives
+// NUL: its scan code is not left behind to answer the next question.
+char waitWholeKey(Console& con);
 
 }  // namespace quorvel

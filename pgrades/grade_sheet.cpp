@@ -31,8 +31,7 @@ std::string digits(int value) {
 
 // Reads one key for a question, echoes it in colour 7 and ends the line.
 char answerKey(Console& con) {
-  char key = con.keyboard.waitKey();
-  if (key == '\0') con.keyboard.waitKey();  // an extended key answers nothing
+  const char key = waitWholeKey(con);
   con.screen.setColor(7);
   if (static_cast<unsigned char>(key) >= 32) con.screen.write(std::string(1, key));
   con.screen.writeLine();
@@ -196,7 +195,12 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
       for (int i = 0; i < 4; ++i) printer.writeLine(frame.header[i]);
       printer.writeLine(frame.rule);
     }
-    if (stopRequested(con)) break;
+    if (stopRequested(con)) {
+      // Stopped without the bottom border: condensed print still has to end,
+      // or the next printout would come out condensed.
+      if (line < rows) printer.write(std::string(1, kCondensedEnd));
+      break;
+    }
   }
   printer.write(std::string(1, kFormFeed));
 }
@@ -222,7 +226,7 @@ void printGradeSheet(Console& con, GradeState& state) {
   con.keyboard.flush();
   screen.locate(10, 4);
   screen.write("SET PRINTER... or use ENTER to return to MENU B... any other key to PRINT");
-  if (con.keyboard.waitKey() == '\r') return;
+  if (waitWholeKey(con) == '\r') return;
   screen.clear();
   screen.locate(10, 31);
   screen.write("ONE MOMENT PLEASE");

@@ -74,7 +74,7 @@ std::optional<int> showStudent(Console& con, GradeState& state, int line) {
     screen.writeLine();
     screen.writeLine();
     screen.write("TYPE ANY KEY WHEN READY");
-    con.keyboard.waitKey();
+    waitWholeKey(con);
     return std::nullopt;
   }
   showEntries(con, student, state.period);
