@@ -184,12 +184,9 @@ void runAttendanceMenu(Console& con) {
     drawAttendanceMenu(con);
     con.tone(200, 4.5);
     con.keyboard.flush();
-    char key = con.keyboard.waitKey();
-    if (key == '\0') {
-      // An extended key: take its scan code too, so that it does not reach
-      // the main menu as a key of its own.
-      con.keyboard.waitKey();
-    }
+    // An extended key is taken whole, so that its scan code does not reach
+    // the main menu as a key of its own.
+    char key = con.keyboard.waitOneKey();
     double choice = numericValue(std::string(1, key));
     if (choice < 1 || choice > 7) return;
     if (runChoice(con, static_cast<int>(choice), abortKey) == AfterChoice::kLeave) return;
@@ -257,10 +254,9 @@ void markingScreen(Console& con, AttendanceClass& cls, const ChosenDay& day, Mar
     screen.write(student.studentName() + " ? ");
     screen.showCursor(true);
     con.keyboard.flush();
-    char key = con.keyboard.waitKey();
-    // An extended key skips the student; its scan code is taken with it, so
-    // that it does not turn up as a letter in the next answer.
-    if (key == '\0') con.keyboard.waitKey();
+    // An extended key skips the student, whole: its scan code does not turn
+    // up as a letter in the next answer.
+    char key = con.keyboard.waitOneKey();
     screen.showCursor(false);
     screen.writeLine(std::string(1, key));
     if (key == 'Y') markStudent(cls, day, state, symbol, student.recordSlot());

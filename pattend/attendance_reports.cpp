@@ -30,15 +30,6 @@ std::string fiveFields(const StudentRecord& student) {
 
 bool stopped(const char& abortKey) { return abortKey == 'S'; }
 
-// Waits for the key of a "SET PRINTER" screen. An extended key is taken
-// whole: its scan code left waiting would be read as a key of its own (the
-// Delete key's as an "S" that stops the grid).
-char waitPrinterKey(Keyboard& keyboard) {
-  const char key = keyboard.waitKey();
-  if (key == '\0') keyboard.waitKey();
-  return key;
-}
-
 std::string rightField(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -139,7 +130,7 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
   screen.write("use ENTER to return to the ATTENDANCE MENU ...");
   screen.locate(14, 25);
   screen.write("any other key to PRINT");
-  if (waitPrinterKey(con.keyboard) == kEnter) return AfterChoice::kMenu;
+  if (con.keyboard.waitOneKey() == kEnter) return AfterChoice::kMenu;
   screen.clear();
   screen.locate(10, 31);
   screen.write("ONE MOMENT PLEASE");
@@ -204,7 +195,7 @@ AfterChoice printFrequentAbsentees(Console& con, AttendanceClass& cls, char& abo
   screen.write("TOUCH ANY KEY WHEN READY or ...");
   screen.locate(14, 18);
   screen.write("ENTER to return to the ATTENDANCE MENU");
-  if (waitPrinterKey(con.keyboard) == kEnter) return AfterChoice::kMenu;
+  if (con.keyboard.waitOneKey() == kEnter) return AfterChoice::kMenu;
   screen.clear();
   screen.locate(10, 20);
   screen.write("ONE MOMENT PLEASE");
@@ -268,7 +259,7 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
   screen.clear();
   screen.locate(10, 10);
   screen.write("SET THE PRINTER AND TOUCH ANY KEY WHEN READY.. or ENTER to abort");
-  if (waitPrinterKey(con.keyboard) == kEnter) return AfterChoice::kMenu;
+  if (con.keyboard.waitOneKey() == kEnter) return AfterChoice::kMenu;
   screen.clear();
   screen.setColor(7);
   screen.locate(10, 20);

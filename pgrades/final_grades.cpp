@@ -73,11 +73,11 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
   screen.clear();
   screen.locate(10, 5);
   screen.write("SHOULD I SUPPRESS THE STUDENT NAME?");
-  const bool names = waitWholeKey(con) == 'N';
+  const bool names = con.keyboard.waitOneKey() == 'N';
   screen.clear();
   screen.locate(10, 5);
   screen.write("SET PRINTER & STRIKE ANY KEY WHEN READY (or ENTER to return to MENU A)");
-  if (waitWholeKey(con) == '\r') return;
+  if (con.keyboard.waitOneKey() == '\r') return;
   screen.clear();
   screen.locate(10, 23);
   screen.write("ONE MOMENT PLEASE");

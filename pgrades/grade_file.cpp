@@ -208,10 +208,4 @@ int askTypedInteger(Console& con, std::string_view prompt) {
   return answer;
 }
 
-char waitWholeKey(Console& con) {
-  const char key = con.keyboard.waitKey();
-  if (key == '\0') con.keyboard.waitKey();
-  return key;
-}
-
 }  // namespace quorvel

@@ -192,8 +192,4 @@ std::string askTyped(Console& con, std::string_view prompt);
 // The same for a whole number (rounded half to even, 16-bit).
 int askTypedInteger(Console& con, std::string_view prompt);
 
-// Waits for one key without echo. An extended key is taken whole and gives
-// NUL: its scan code is not left behind to answer the next question.
-char waitWholeKey(Console& con);
-
 }  // namespace quorvel

@@ -31,7 +31,7 @@ std::string digits(int value) {
 
 // Reads one key for a question, echoes it in colour 7 and ends the line.
 char answerKey(Console& con) {
-  const char key = waitWholeKey(con);
+  const char key = con.keyboard.waitOneKey();
   con.screen.setColor(7);
   if (static_cast<unsigned char>(key) >= 32) con.screen.write(std::string(1, key));
   con.screen.writeLine();
@@ -226,7 +226,7 @@ void printGradeSheet(Console& con, GradeState& state) {
   con.keyboard.flush();
   screen.locate(10, 4);
   screen.write("SET PRINTER... or use ENTER to return to MENU B... any other key to PRINT");
-  if (waitWholeKey(con) == '\r') return;
+  if (con.keyboard.waitOneKey() == '\r') return;
   screen.clear();
   screen.locate(10, 31);
   screen.write("ONE MOMENT PLEASE");

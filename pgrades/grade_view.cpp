@@ -74,7 +74,7 @@ std::optional<int> showStudent(Console& con, GradeState& state, int line) {
     screen.writeLine();
     screen.writeLine();
     screen.write("TYPE ANY KEY WHEN READY");
-    waitWholeKey(con);
+    con.keyboard.waitOneKey();
     return std::nullopt;
   }
   showEntries(con, student, state.period);
