@@ -95,8 +95,7 @@ char printerFaultDialogue(Console& con, FaultForm form, PrinterStatus status) {
   char key = static_cast<char>(std::toupper(static_cast<unsigned char>(con.keyboard.waitOneKey())));
   if (key != 'S') {
     screen.clear();
-    screen.locate(10, 18);
-    screen.write("ONE MOMENT PLEASE");
+    screen.writeAt(10, 18, "ONE MOMENT PLEASE");
   }
   return key;
 }

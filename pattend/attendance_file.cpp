@@ -59,8 +59,7 @@ DayPlace findDay(Console& con, const DayTable& days, const std::string& month,
   std::optional<int> insertAt;
   for (int i = n; i >= 1; --i) {
     if (i == n - 1) {
-      con.screen.locate(15, 20);
-      con.screen.write("SORTING PLEASE WAIT");
+      con.screen.writeAt(15, 20, "SORTING PLEASE WAIT");
     }
     DayDate date = readDayDate(days, i);
     if (date.month == month && date.day == day) return {i, 0};

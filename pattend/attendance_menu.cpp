@@ -16,8 +16,7 @@ const char* const kChangeMarksTitle =
 
 void drawAttendanceMenu(Console& con) {
   Screen& screen = con.screen;
-  screen.locate(2, 30);
-  screen.write("ATTENDANCE MENU");
+  screen.writeAt(2, 30, "ATTENDANCE MENU");
   screen.locate(5, 1);
   const char* const lines[] = {
       "1. ENTER ABSENCES AND TARDINESS",
@@ -88,8 +87,7 @@ void drawMarkingScreen(Console& con, const AttendanceClass& cls, const ChosenDay
                        const SectionLook& look) {
   Screen& screen = con.screen;
   screen.clear();
-  screen.locate(3, 1);
-  screen.write("TOTAL # OF STUDENTS => ");
+  screen.writeAt(3, 1, "TOTAL # OF STUDENTS => ");
   screen.writeNumber(cls.counts.studentCount);
   screen.writeLine();
   screen.writeLine();
@@ -223,8 +221,7 @@ std::optional<ChosenDay> chooseAttendanceDay(Console& con, AttendanceClass& cls,
   if (!addMissing) return std::nullopt;
   if (days.count >= kMaxDays) {
     con.screen.clear();
-    con.screen.locate(12, 20);
-    con.screen.write("ATTENDANCE FILE IS FULL (100 DAYS)");
+    con.screen.writeAt(12, 20, "ATTENDANCE FILE IS FULL (100 DAYS)");
     con.beep();
     con.pause(3);
     return std::nullopt;

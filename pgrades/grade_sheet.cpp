@@ -134,8 +134,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
   const int columns = worksheet ? kMaxColumns : state.columnCount;
   if (columns == 0) {
     screen.clear();
-    screen.locate(10, 33);
-    screen.write("NO GRADES YET");
+    screen.writeAt(10, 33, "NO GRADES YET");
     con.pause(3);
     return;
   }
@@ -212,26 +211,22 @@ void printGradeSheet(Console& con, GradeState& state) {
   screen.setColor(3);
   bool worksheet = false;
   if (state.period != 3) {
-    screen.locate(10, 5);
-    screen.write("DO YOU WANT TO MAKE A WORKSHEET WITH BLANK COLUMNS ?");
+    screen.writeAt(10, 5, "DO YOU WANT TO MAKE A WORKSHEET WITH BLANK COLUMNS ?");
     worksheet = isYes(answerKey(con));
   }
   bool suppress = false;
   if (!worksheet) {
-    screen.locate(12, 5);
-    screen.write("SHOULD I SUPPRESS THE STUDENT NAME (Y/N) ? ");
+    screen.writeAt(12, 5, "SHOULD I SUPPRESS THE STUDENT NAME (Y/N) ? ");
     suppress = isYes(answerKey(con));
   }
   screen.clear();
   con.keyboard.flush();
-  screen.locate(10, 4);
-  screen.write("SET PRINTER... or use ENTER to return to MENU B... any other key to PRINT");
+  screen.writeAt(10, 4,
+                 "SET PRINTER... or use ENTER to return to MENU B... any other key to PRINT");
   if (con.keyboard.waitOneKey() == '\r') return;
   screen.clear();
-  screen.locate(10, 31);
-  screen.write("ONE MOMENT PLEASE");
-  screen.locate(12, 25);
-  screen.write("(strike \"S\" to stop printing)");
+  screen.writeAt(10, 31, "ONE MOMENT PLEASE");
+  screen.writeAt(12, 25, "(strike \"S\" to stop printing)");
 
   PrintJob job(con.printer);
   con.printer.setWidth(81);
