@@ -146,8 +146,7 @@ MonthStart firstWeekday(int year, int month) {
 
 int askCalendarYear(Console& con) {
   Screen& s = con.screen;
-  s.locate(11, 25);
-  s.write("YEAR ? ");
+  s.writeAt(11, 25, "YEAR ? ");
   const int column = s.cursorColumn();
   int year = 0;
   do {
@@ -158,13 +157,11 @@ int askCalendarYear(Console& con) {
     if (year == 0) return 0;
   } while (year < kFirstYear || year > kLastYear);
   s.clear();
-  s.locate(11, 23);
-  s.write("SET PRINTER & STRIKE ANY KEY WHEN READY");
+  s.writeAt(11, 23, "SET PRINTER & STRIKE ANY KEY WHEN READY");
   con.keyboard.waitAnyKey();
   s.locate(11, 23);
   s.spaces(40);
-  s.locate(11, 23);
-  s.write("ONE MOMENT PLEASE");
+  s.writeAt(11, 23, "ONE MOMENT PLEASE");
   return year;
 }
 
@@ -175,16 +172,14 @@ void runCalendar(Console& con) {
     s.locate(4, 29);
     s.setColor(1, 7);
     s.write("  MAKE A CALENDAR  ");
-    s.locate(20, 20);
-    s.write("  enter a four digit date, e.g. 1995  ");
+    s.writeAt(20, 20, "  enter a four digit date, e.g. 1995  ");
     s.setColor(7, 1);
     const int year = askCalendarYear(con);
     if (year == 0) return;
     // After an abandoned page the teacher is back at the main menu.
     if (!printCalendar(con, year)) return;
     s.clear();
-    s.locate(11, 32);
-    s.write("ANOTHER YEAR? ");
+    s.writeAt(11, 32, "ANOTHER YEAR? ");
     s.showCursor(true);
     const std::string key = con.keyboard.waitAnyKey();
     if (static_cast<unsigned char>(key[0]) >= ' ') s.write(key.substr(0, 1));

@@ -214,7 +214,11 @@ TEST_F(CalendarTest, YearsOutsideTheRangeAreAskedAgain) {
         EXPECT_EQ(screen.cell(4, 29).fg, 1);
         EXPECT_EQ(screen.cell(4, 29).bg, 7);
         EXPECT_EQ(screen.text(20, 20, 38), "  enter a four digit date, e.g. 1995  ");
+        EXPECT_EQ(screen.cell(20, 57).fg, 1);
+        EXPECT_EQ(screen.cell(20, 57).bg, 7);
         EXPECT_EQ(screen.rowText(11), blanks(24) + "YEAR ?");
+        EXPECT_EQ(screen.cell(11, 25).fg, 7);  // the prompt in white on blue
+        EXPECT_EQ(screen.cell(11, 25).bg, 1);
         EXPECT_EQ(screen.cursorColumn(), 32);
       })
       .type("1898\r")

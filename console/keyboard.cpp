@@ -71,6 +71,12 @@ char Keyboard::waitKey() {
   return static_cast<char>(key.code);
 }
 
+char Keyboard::waitOneKey() {
+  const char key = waitKey();
+  if (key == '\0') waitKey();
+  return key;
+}
+
 std::string Keyboard::waitAnyKey() {
   while (pending_.empty()) fetch(-1);
   return poll();

@@ -26,6 +26,9 @@ class Keyboard {
   // Waits for one character, without echo. An extended key gives NUL and
   // leaves its scan code pending.
   char waitKey();
+  // Waits for one key and takes it whole: an extended key gives NUL with its
+  // scan code taken too, so that it cannot answer the next question.
+  char waitOneKey();
   // Polls until a key arrives; the result is as for poll (never empty).
   std::string waitAnyKey();
   // Discards every pending keystroke.

@@ -24,6 +24,12 @@ TEST_F(KeyboardTest, ExtendedKeysArriveAsNulAndScanCode) {
   EXPECT_EQ(kb.poll(), "");
 }
 
+TEST_F(KeyboardTest, WaitOneKeyTakesAnExtendedKeyWhole) {
+  h.terminal.type(Key{0, scan::kDown}).type("y");
+  EXPECT_EQ(kb.waitOneKey(), '\0');
+  EXPECT_EQ(kb.waitOneKey(), 'y');
+}
+
 TEST_F(KeyboardTest, CapsLockFoldsTypedLetters) {
   h.terminal.type("a").type("b1");
   EXPECT_EQ(kb.waitKey(), 'a');

@@ -92,11 +92,10 @@ char printerFaultDialogue(Console& con, FaultForm form, PrinterStatus status) {
   screen.write(std::string(paper ? 23 : (main ? 28 : 15), ' '));
   screen.writeLine("OR \"S\" TO ABORT PRINT");
   if (main) con.keyboard.flush();
-  char key = static_cast<char>(std::toupper(static_cast<unsigned char>(con.keyboard.waitKey())));
+  char key = static_cast<char>(std::toupper(static_cast<unsigned char>(con.keyboard.waitOneKey())));
   if (key != 'S') {
     screen.clear();
-    screen.locate(10, 18);
-    screen.write("ONE MOMENT PLEASE");
+    screen.writeAt(10, 18, "ONE MOMENT PLEASE");
   }
   return key;
 }

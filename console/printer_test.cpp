@@ -71,6 +71,14 @@ TEST_F(PrinterTest, OutOfPaperThenSAbandonsTheWrite) {
   EXPECT_EQ(screen.rowText(11), std::string(23, ' ') + "OR \"S\" TO ABORT PRINT");
 }
 
+TEST_F(PrinterTest, AnExtendedKeyAtTheDialogueRetriesAndLeavesNothingBehind) {
+  h.printer.failNext(PrinterStatus::kNotReady);
+  h.terminal.type(Key{0, scan::kDelete}).type("k");  // Delete's scan code is "S"
+  printer.write("X");
+  EXPECT_EQ(h.printer.bytes, "X");
+  EXPECT_EQ(h.con.keyboard.waitKey(), 'k');
+}
+
 TEST_F(PrinterTest, AFaultThatPersistsBringsTheDialogueBack) {
   h.printer.failNext(PrinterStatus::kNotReady, 2);
   h.terminal.type("a").type("b");

@@ -43,6 +43,11 @@ class Screen {
   // the next row, and a line break on row 25 scrolls the screen up.
   void write(std::string_view text);
   void writeLine(std::string_view text = {});
+  // locate(row, column), then write(text).
+  void writeAt(int row, int column, std::string_view text) {
+    locate(row, column);
+    write(text);
+  }
   // Writes a number as the number-to-text convention writes it.
   void writeNumber(double value);
   // Writes blanks up to `column` of this row, or of the next row when the

@@ -9,8 +9,7 @@ void changeMarks(Console& con, AttendanceClass& cls) {
   if (!day) return;
   Screen& screen = con.screen;
   screen.clear();
-  screen.locate(10, 11);
-  screen.write("ENTER A SYMBOL TO USE OR SIMPLY ENTER TO CHANGE TO PRESENT");
+  screen.writeAt(10, 11, "ENTER A SYMBOL TO USE OR SIMPLY ENTER TO CHANGE TO PRESENT");
   screen.locate(14, 38);
   std::string symbol = con.keyboard.readItem("", true);
   if (symbol.empty()) symbol.push_back(' ');
@@ -21,8 +20,7 @@ void deleteDayDialogue(Console& con, AttendanceClass& cls) {
   std::optional<ChosenDay> day = chooseAttendanceDay(con, cls, false);
   if (!day) return;
   con.screen.clear();
-  con.screen.locate(10, 10);
-  con.screen.write("ONE MOMENT PLEASE");
+  con.screen.writeAt(10, 10, "ONE MOMENT PLEASE");
   DayTable days = readDayTable(cls.attendance);
   deleteDay(cls.attendance, days, cls.roster, cls.counts.studentCount, day->index);
 }

@@ -146,6 +146,17 @@ TEST_F(DeleteDayTest, DeletingDayTwoOfFiveMovesTheLaterDaysDown) {
             std::string::npos);
 }
 
+TEST_F(DeleteDayTest, TheDeletionShowsOneMomentPlease) {
+  keys.type("3\r").type("10/3\r");
+  std::optional<AttendanceClass> cls = openClassForAttendance(con, 7);
+  ASSERT_TRUE(cls.has_value());
+  deleteDayDialogue(con, *cls);
+  EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "ONE MOMENT PLEASE");
+  cls.reset();
+  EXPECT_EQ(record(1), attendanceBytes(4, 0, "  11"));
+  EXPECT_EQ(record(4), attendanceBytes(0, 0, "5672"));
+}
+
 TEST_F(DeleteDayTest, ADateNotOnFileOrNoDateChangesNothing) {
   const std::string before = fileBytes("atten3.GDS");
   keys.type("7").type("3\r").type("9/27\r");

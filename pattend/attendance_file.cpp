@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "console/failure.h"
 #include "pattend/dates.h"
@@ -57,8 +59,7 @@ DayPlace findDay(Console& con, const DayTable& days, const std::string& month,
   std::optional<int> insertAt;
   for (int i = n; i >= 1; --i) {
     if (i == n - 1) {
-      con.screen.locate(15, 20);
-      con.screen.write("SORTING PLEASE WAIT");
+      con.screen.writeAt(15, 20, "SORTING PLEASE WAIT");
     }
     DayDate date = readDayDate(days, i);
     if (date.month == month && date.day == day) return {i, 0};
@@ -100,13 +101,18 @@ int insertDay(RecordFile& file, DayTable& days, int lastSlot, int insertAt,
 
 void deleteDay(RecordFile& file, DayTable& days, const RecordFile& roster, int studentCount,
                int z) {
+  // Every student's record is read before anything is written: a damaged
+  // roster or file is reported with the day still whole everywhere.
+  std::vector<std::pair<int, AttendanceRecord>> students;
+  for (int line = 1; line <= studentCount; ++line) {
+    int slot = readRosterLine(roster, line).recordSlot();
+    students.emplace_back(slot, readStudentAttendance(file, slot));
+  }
   days.count -= 1;
   days.header[0].setFirst(days.count);
   for (AttendanceRecord& record : days.header) removeDayFromMarks(record, z);
   writeHeader(file, days);
-  for (int line = 1; line <= studentCount; ++line) {
-    int slot = readRosterLine(roster, line).recordSlot();
-    AttendanceRecord record = readStudentAttendance(file, slot);
+  for (auto& [slot, record] : students) {
     if (record.mark(z) == 'A') record.setFirst(record.first() - 1);
     if (record.mark(z) == 'T') record.setSecond(record.second() - 1);
     removeDayFromMarks(record, z);

@@ -256,6 +256,20 @@ TEST_F(AttendanceFileTest, DeletingDayOneOfThreeLowersTheCountersOfTheMarksRemov
   EXPECT_EQ(record(6)[4 + 99], ' ');
 }
 
+TEST_F(AttendanceFileTest, DeletingADayWithAStudentsRecordMissingChangesNothing) {
+  fixture::Class c;
+  c.lastSlot = 3;
+  c.days = {" 9 5", " 926"};
+  c.roster = {{"ADAMS,ANN", 2, "AT", 1, 1}, {"BAKER,BOB", 3, " A", 1, 0}, {"COLE,CAL", 9, ""}};
+  fixture::writeClass(c);
+  const std::string before = fileBytes(kFile);
+  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile roster("CLASS3.GDS", kClassRecordLength);
+  DayTable days = readDayTable(file);
+  EXPECT_THROW(deleteDay(file, days, roster, 3, 1), Failure);
+  EXPECT_EQ(fileBytes(kFile), before);
+}
+
 TEST_F(AttendanceFileTest, AStudentWhoseRecordIsMissingIsReportedNamingTheFile) {
   fixture::Class c;
   c.lastSlot = 2;

@@ -16,8 +16,7 @@ const char* const kChangeMarksTitle =
 
 void drawAttendanceMenu(Console& con) {
   Screen& screen = con.screen;
-  screen.locate(2, 30);
-  screen.write("ATTENDANCE MENU");
+  screen.writeAt(2, 30, "ATTENDANCE MENU");
   screen.locate(5, 1);
   const char* const lines[] = {
       "1. ENTER ABSENCES AND TARDINESS",
@@ -88,8 +87,7 @@ void drawMarkingScreen(Console& con, const AttendanceClass& cls, const ChosenDay
                        const SectionLook& look) {
   Screen& screen = con.screen;
   screen.clear();
-  screen.locate(3, 1);
-  screen.write("TOTAL # OF STUDENTS => ");
+  screen.writeAt(3, 1, "TOTAL # OF STUDENTS => ");
   screen.writeNumber(cls.counts.studentCount);
   screen.writeLine();
   screen.writeLine();
@@ -184,12 +182,9 @@ void runAttendanceMenu(Console& con) {
     drawAttendanceMenu(con);
     con.tone(200, 4.5);
     con.keyboard.flush();
-    char key = con.keyboard.waitKey();
-    if (key == '\0') {
-      // An extended key: take its scan code too, so that it does not reach
-      // the main menu as a key of its own.
-      con.keyboard.waitKey();
-    }
+    // An extended key is taken whole, so that its scan code does not reach
+    // the main menu as a key of its own.
+    char key = con.keyboard.waitOneKey();
     double choice = numericValue(std::string(1, key));
     if (choice < 1 || choice > 7) return;
     if (runChoice(con, static_cast<int>(choice), abortKey) == AfterChoice::kLeave) return;
@@ -226,8 +221,7 @@ std::optional<ChosenDay> chooseAttendanceDay(Console& con, AttendanceClass& cls,
   if (!addMissing) return std::nullopt;
   if (days.count >= kMaxDays) {
     con.screen.clear();
-    con.screen.locate(12, 20);
-    con.screen.write("ATTENDANCE FILE IS FULL (100 DAYS)");
+    con.screen.writeAt(12, 20, "ATTENDANCE FILE IS FULL (100 DAYS)");
     con.beep();
     con.pause(3);
     return std::nullopt;
@@ -257,7 +251,9 @@ void markingScreen(Console& con, AttendanceClass& cls, const ChosenDay& day, Mar
     screen.write(student.studentName() + " ? ");
     screen.showCursor(true);
     con.keyboard.flush();
-    char key = con.keyboard.waitKey();
+    // An extended key skips the student, whole: its scan code does not turn
+    // up as a letter in the next answer.
+    char key = con.keyboard.waitOneKey();
     screen.showCursor(false);
     screen.writeLine(std::string(1, key));
     if (key == 'Y') markStudent(cls, day, state, symbol, student.recordSlot());

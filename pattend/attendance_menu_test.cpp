@@ -57,6 +57,45 @@ TEST_F(AttendanceMenuTest, TheMenuShowsItsSevenChoicesAndOtherKeysLeaveIt) {
   }
 }
 
+TEST_F(AttendanceMenuTest, EachChoiceAsksItsClassUnderItsOwnTitle) {
+  struct Case {
+    const char* choice;
+    std::string title;
+  } cases[] = {
+      {"1", "ENTER ABSENCES AND TARDINESS"},
+      {"2", "PRINT CLASS ATTENDENCE RECORD"},
+      {"3", "ATTENDANCE REPORT ... THOSE ABSENT MORE THAN OR EQUAL TO A SELECTED AMOUNT"},
+      {"5", "VIEW THE HISTORY OF A SINGLE STUDENT"},
+      {"6", "CHANGE AN ABSENT OR TARDY MARK TO \"PRESENT\" OR INSERT ANOTHER SYMBOL"},
+      {"7", "DELETE AN ENTIRE DAY'S RECORD"},
+  };
+  for (const Case& k : cases) {
+    HeadlessConsole h2;
+    h2.terminal.type(k.choice)
+        .then([&] {
+          const std::string row = h2.con.screen.rowText(3);
+          EXPECT_EQ(row.substr(row.find_first_not_of(' ')), k.title) << k.choice;
+        })
+        .type("0\r")
+        .then([&] {
+          EXPECT_EQ(h2.con.screen.rowText(2), std::string(29, ' ') + "ATTENDANCE MENU") << k.choice;
+        })
+        .type("0");
+    runAttendanceMenu(h2.con);
+    EXPECT_TRUE(h2.terminal.scriptDone()) << k.choice;
+    EXPECT_EQ(h2.terminal.tones.size(), 2u) << k.choice;
+  }
+}
+
+TEST_F(AttendanceMenuTest, TheMenuIsLightGreyOnBlack) {
+  con.screen.setColor(14, 1, 2);
+  keys.type("0");
+  runAttendanceMenu(con);
+  EXPECT_EQ(screen.cell(2, 30).fg, 7);
+  EXPECT_EQ(screen.cell(2, 30).bg, 0);
+  EXPECT_EQ(screen.cell(24, 80).bg, 0);
+}
+
 TEST_F(AttendanceMenuTest, AnExtendedKeyLeavesTheMenuWithItsScanCodeTaken) {
   keys.type(Key{0, scan::kDown}).type("7");
   runAttendanceMenu(con);
@@ -153,6 +192,19 @@ TEST_F(AttendanceMenuTest, OnADayOnFileAMarkEqualToTheSymbolChangesNothing) {
   EXPECT_EQ(record(6), attendanceBytes(1, 1, "T "));
   EXPECT_EQ(record(7), attendanceBytes(0, 1, " T"));
   EXPECT_EQ(record(9), attendanceBytes(1, 0, "A "));
+}
+
+TEST_F(AttendanceMenuTest, AnArrowKeyAtTheApprovalSkipsTheStudentAndLeavesNoLetter) {
+  const std::string before = fileBytes("atten3.GDS");
+  keys.type("1").type("3\r").type("9/26\r").type("3\r").type(Key{0, scan::kDown});
+  keys.then([&] {
+    EXPECT_EQ(screen.rowText(5), std::string(31, ' ') + "TARDY  SECTION");
+    EXPECT_EQ(screen.rowText(18), "");
+  });
+  keys.type("\r").type("0");
+  runAttendanceMenu(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(fileBytes("atten3.GDS"), before);
 }
 
 TEST_F(AttendanceMenuTest, AStoredDateTypedAgainIsFoundByItsTwoCharacterForm) {

@@ -82,8 +82,7 @@ void showHistoryPage(Console& con, AttendanceClass& cls, int n) {
     screen.locate(row, 1);
     screen.spaces(Screen::kColumns);
   }
-  screen.locate(1, 1);
-  screen.write("TOTAL # OF STUDENTS => ");
+  screen.writeAt(1, 1, "TOTAL # OF STUDENTS => ");
   screen.writeNumber(cls.counts.studentCount);
   screen.writeLine();
   screen.writeLine();
@@ -113,10 +112,9 @@ void showHistoryPage(Console& con, AttendanceClass& cls, int n) {
   screen.writeNumber(tardies);
   screen.writeLine();
 
-  screen.locate(22, 1);
-  screen.write("USE \"PrtSc\" KEY TO PRINT SCREEN. HIT ANY KEY TO JUMP TO A PARTICULAR STUDENT");
-  screen.locate(23, 4);
-  screen.write("or use the up or down arrow keys to change to another student");
+  screen.writeAt(22, 1,
+                 "USE \"PrtSc\" KEY TO PRINT SCREEN. HIT ANY KEY TO JUMP TO A PARTICULAR STUDENT");
+  screen.writeAt(23, 4, "or use the up or down arrow keys to change to another student");
 }
 
 }  // namespace
@@ -124,18 +122,13 @@ void showHistoryPage(Console& con, AttendanceClass& cls, int n) {
 AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abortKey) {
   Screen& screen = con.screen;
   screen.clear();
-  screen.locate(10, 29);
-  screen.write("SET PRINTER");
-  screen.locate(12, 15);
-  screen.write("use ENTER to return to the ATTENDANCE MENU ...");
-  screen.locate(14, 25);
-  screen.write("any other key to PRINT");
-  if (con.keyboard.waitKey() == kEnter) return AfterChoice::kMenu;
+  screen.writeAt(10, 29, "SET PRINTER");
+  screen.writeAt(12, 15, "use ENTER to return to the ATTENDANCE MENU ...");
+  screen.writeAt(14, 25, "any other key to PRINT");
+  if (con.keyboard.waitOneKey() == kEnter) return AfterChoice::kMenu;
   screen.clear();
-  screen.locate(10, 31);
-  screen.write("ONE MOMENT PLEASE");
-  screen.locate(12, 25);
-  screen.write("(strike \"S\" to stop printing)");
+  screen.writeAt(10, 31, "ONE MOMENT PLEASE");
+  screen.writeAt(12, 25, "(strike \"S\" to stop printing)");
 
   PrintSection section(con.printer, FaultForm::kAttendance, &abortKey);
   Printer& p = con.printer;
@@ -146,7 +139,8 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
       "\x1b\x0f\x1b"
       "0");
   p.writeLine(std::string(28, ' '));
-  p.writeLine("CLASS " + numberText(cls.number) + "\x1bU\x01");
+  p.writeLine("CLASS " + numberText(cls.number));
+  p.writeLine("\x1bU\x01");
 
   const DayTable days = readDayTable(cls.attendance);
   printHeadLine(p, "", days, 1, "  A  T");
@@ -181,23 +175,18 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
 AfterChoice printFrequentAbsentees(Console& con, AttendanceClass& cls, char& abortKey) {
   Screen& screen = con.screen;
   screen.clear();
-  screen.locate(10, 10);
-  screen.write("ENTER THE MINIMUM AMOUNT OF ABSENCES");
+  screen.writeAt(10, 10, "ENTER THE MINIMUM AMOUNT OF ABSENCES");
   screen.locate(13, 24);
   std::string line = con.keyboard.readItem("", true);
   screen.clear();
   const double minimum = numericValue(line);
   if (line.empty()) return AfterChoice::kMenu;
-  screen.locate(10, 28);
-  screen.write("SET THE PRINTER ...");
-  screen.locate(12, 23);
-  screen.write("TOUCH ANY KEY WHEN READY or ...");
-  screen.locate(14, 18);
-  screen.write("ENTER to return to the ATTENDANCE MENU");
-  if (con.keyboard.waitKey() == kEnter) return AfterChoice::kMenu;
+  screen.writeAt(10, 28, "SET THE PRINTER ...");
+  screen.writeAt(12, 23, "TOUCH ANY KEY WHEN READY or ...");
+  screen.writeAt(14, 18, "ENTER to return to the ATTENDANCE MENU");
+  if (con.keyboard.waitOneKey() == kEnter) return AfterChoice::kMenu;
   screen.clear();
-  screen.locate(10, 20);
-  screen.write("ONE MOMENT PLEASE");
+  screen.writeAt(10, 20, "ONE MOMENT PLEASE");
 
   PrintSection section(con.printer, FaultForm::kAttendance, &abortKey);
   Printer& p = con.printer;
@@ -230,10 +219,8 @@ AfterChoice printFrequentAbsentees(Console& con, AttendanceClass& cls, char& abo
 AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
   Screen& screen = con.screen;
   screen.clear();
-  screen.locate(3, 13);
-  screen.write("ATTENDANCE REPORT .... THOSE ABSENT DURING A SELECTED DAY");
-  screen.locate(20, 24);
-  screen.write("(or just ENTER to return to menu)");
+  screen.writeAt(3, 13, "ATTENDANCE REPORT .... THOSE ABSENT DURING A SELECTED DAY");
+  screen.writeAt(20, 24, "(or just ENTER to return to menu)");
   std::string month;
   std::string day;
   if (!askAttendanceDate(con, month, day)) return AfterChoice::kMenu;
@@ -256,13 +243,11 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
   if (classes.empty()) return AfterChoice::kMenu;
 
   screen.clear();
-  screen.locate(10, 10);
-  screen.write("SET THE PRINTER AND TOUCH ANY KEY WHEN READY.. or ENTER to abort");
-  if (con.keyboard.waitKey() == kEnter) return AfterChoice::kMenu;
+  screen.writeAt(10, 10, "SET THE PRINTER AND TOUCH ANY KEY WHEN READY.. or ENTER to abort");
+  if (con.keyboard.waitOneKey() == kEnter) return AfterChoice::kMenu;
   screen.clear();
   screen.setColor(7);
-  screen.locate(10, 20);
-  screen.write("ONE MOMENT PLEASE");
+  screen.writeAt(10, 20, "ONE MOMENT PLEASE");
 
   PrintSection section(con.printer, FaultForm::kAttendance, &abortKey);
   Printer& p = con.printer;
@@ -320,11 +305,9 @@ void showStudentHistory(Console& con, AttendanceClass& cls) {
   const int count = cls.counts.studentCount;
   for (;;) {
     screen.clear();
-    screen.locate(1, 1);
-    screen.write("TOTAL # OF STUDENTS => ");
+    screen.writeAt(1, 1, "TOTAL # OF STUDENTS => ");
     screen.writeNumber(count);
-    screen.locate(11, 10);
-    screen.write("or ENTER to return to the ATTENDANCE MENU");
+    screen.writeAt(11, 10, "or ENTER to return to the ATTENDANCE MENU");
     screen.locate(10, 10);
     double value = roundHalfEven(numericValue(con.keyboard.readItem("STUDENT LINE #", true)));
     if (!(value >= 1)) return;

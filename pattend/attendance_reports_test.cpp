@@ -94,7 +94,8 @@ class AttendanceReportsTest : public ScenarioTest {
 std::string expectedGrid(const std::vector<std::string>& lines) {
   const std::string sep = gridSeparator() + kCrLf;
   std::string head = " \b" + kEsc + "\x0f" + kEsc + "0" + std::string(28, ' ') + kCrLf;
-  head += "CLASS  3" + kEsc + "U\x01" + kCrLf;
+  head += "CLASS  3" + kCrLf;
+  head += kEsc + "U\x01" + kCrLf;
   head += std::string(20, ' ') + "|" + padded("  1", 100) + "  A  T" + kCrLf;
   head += "MONTH " + std::string(14, ' ') + "|" + padded("990", 100) + "  B  D" + kCrLf;
   head += sep;
@@ -175,6 +176,36 @@ TEST_F(AttendanceReportsTest, TheGridStopsBetweenStudentsOnS) {
   EXPECT_EQ(printed.bytes.substr(printed.bytes.size() - tail.size()), tail)
       << visible(printed.bytes);
   EXPECT_EQ(printed.bytes.find("DAVIS"), std::string::npos);
+
+  // Stopped after line 2: its separator, and the closing one once more.
+  cls.reset();
+  std::optional<AttendanceClass> again = open(3);
+  const size_t start = printed.bytes.size();
+  keys.type(" ").quietPolls(1).typeAhead("S");
+  EXPECT_EQ(printClassAttendance(con, *again, abortKey), AfterChoice::kMenu);
+  const std::string sep = gridSeparator() + kCrLf;
+  tail = " 2 BAKER,BOB        |" + std::string(100, ' ') + "  0  0" + kCrLf + sep + sep + kEsc +
+         "U" + "\0"s + kCrLf + "\x12" + kEsc + "2" + "\x0c";
+  const std::string second = printed.bytes.substr(start);
+  ASSERT_GE(second.size(), tail.size());
+  EXPECT_EQ(second.substr(second.size() - tail.size()), tail) << visible(second);
+  EXPECT_EQ(second.find("COLE"), std::string::npos);
+}
+
+TEST_F(AttendanceReportsTest, AnExtendedKeyAtTheSetPrinterScreenPrintsTheWholeGrid) {
+  fixture::Class c;
+  c.lastSlot = 4;
+  c.days = {" 9 5"};
+  c.roster = {student("ADAMS,ANN", 2, "A"), student("BAKER,BOB", 3, ""),
+              student("COLE,CAL", 4, "")};
+  fixture::writeClass(c);
+  std::optional<AttendanceClass> cls = open(3);
+  char abortKey = 'X';
+  // The Delete key's scan code is the code of "S".
+  keys.type(Key{0, scan::kDelete});
+  EXPECT_EQ(printClassAttendance(con, *cls, abortKey), AfterChoice::kMenu);
+  EXPECT_NE(printed.bytes.find(" 3 COLE,CAL "), std::string::npos) << visible(printed.bytes);
+  EXPECT_EQ(con.keyboard.poll(), "");
 }
 
 TEST_F(AttendanceReportsTest, EnterAtTheSetPrinterScreensPrintsNothing) {
@@ -289,6 +320,10 @@ TEST_F(AttendanceReportsTest, FrequentAbsenteesListTheirDatesThirteenToALine) {
   fixture::writeClass(c);
   std::optional<AttendanceClass> cls = open(3);
   char abortKey = 'X';
+  keys.then([&] {
+    EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "ENTER THE MINIMUM AMOUNT OF ABSENCES");
+    EXPECT_EQ(screen.rowText(13), std::string(23, ' ') + "?");
+  });
   keys.type("13\r").type(" ");
   EXPECT_EQ(printFrequentAbsentees(con, *cls, abortKey), AfterChoice::kMenu);
   EXPECT_EQ(screen.text(10, 20, 17), "ONE MOMENT PLEASE");

@@ -34,6 +34,9 @@ TEST(AveragesTest, WeightedMeansRoundHalvesUp) {
       {{{97, 5.0f}}, 97},                            // one mark is copied
       {{{-20, 1.0f}, {100, 1.0f}, {4, 2.0f}}, 22},   // 21.5
       {{{60, 0.5f}, {61, 0.25f}, {62, 0.25f}}, 61},  // 60.75
+      // 92.5 exactly, but the single-precision sums give S = 73.99999 and
+      // SW = 0.8000000119: 92.49999 + 0.50001 stays below 93.
+      {{{99, 0.7f}, {47, 0.1f}}, 92},
   };
   for (const Case& c : cases) {
     GradeRecord r = withMarks(c.marks);
@@ -57,8 +60,16 @@ TEST(AveragesTest, StoreAverageRoundsThroughTheSinglePrecisionHalf) {
   struct Case {
     float s, sw;
     int average;
-  } cases[] = {{85.5f, 1, 86}, {85.49f, 1, 85}, {8749, 100, 87}, {438, 5, 88},
-               {224, 3, 75},   {-1.5f, 1, -1},  {2.49998f, 1, 2}};
+  } cases[] = {{85.5f, 1, 86},
+               {85.49f, 1, 85},
+               {8749, 100, 87},
+               {438, 5, 88},
+               {224, 3, 75},
+               {-1.5f, 1, -1},
+               {2.49998f, 1, 2},
+               // S / SW = 59.4999898: in double + 0.50001 gives 59.99999...;
+               // a single-precision division would round it up to 60.
+               {178.49996948242188f, 3, 59}};
   for (const Case& c : cases) {
     storeAverage(c.s, c.sw, r, 2);
     EXPECT_EQ(int16At(r.bytes, 606), c.average) << c.s << "/" << c.sw;

@@ -71,18 +71,14 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
                 const std::string (&weightText)[3]) {
   Screen& screen = con.screen;
   screen.clear();
-  screen.locate(10, 5);
-  screen.write("SHOULD I SUPPRESS THE STUDENT NAME?");
-  const bool names = con.keyboard.waitKey() == 'N';
+  screen.writeAt(10, 5, "SHOULD I SUPPRESS THE STUDENT NAME?");
+  const bool names = con.keyboard.waitOneKey() == 'N';
   screen.clear();
-  screen.locate(10, 5);
-  screen.write("SET PRINTER & STRIKE ANY KEY WHEN READY (or ENTER to return to MENU A)");
-  if (con.keyboard.waitKey() == '\r') return;
+  screen.writeAt(10, 5, "SET PRINTER & STRIKE ANY KEY WHEN READY (or ENTER to return to MENU A)");
+  if (con.keyboard.waitOneKey() == '\r') return;
   screen.clear();
-  screen.locate(10, 23);
-  screen.write("ONE MOMENT PLEASE");
-  screen.locate(12, 17);
-  screen.write("(strike \"S\" to stop printing)");
+  screen.writeAt(10, 23, "ONE MOMENT PLEASE");
+  screen.writeAt(12, 17, "(strike \"S\" to stop printing)");
 
   Printer& printer = con.printer;
   PrintJob job(printer);
@@ -185,8 +181,7 @@ void runFinalGrading(Console& con, GradeState& state) {
   screen.setColor(7);
   screen.clear();
   screen.setColor(3);
-  screen.locate(2, 31);
-  screen.write("FINAL GRADING SECTION");
+  screen.writeAt(2, 31, "FINAL GRADING SECTION");
   screen.locate(5, 1);
   screen.writeLine("WHAT WEIGHT SHOULD BE GIVEN TO THE FOLLOWING:");
   screen.writeLine();

@@ -159,6 +159,21 @@ TEST_F(FinalGradesScenario, AWeightOutsideOneTo999EndsAtOnce) {
   EXPECT_EQ(fileBytes("GRADE3.GDS"), before);
 }
 
+TEST_F(FinalGradesScenario, AnArrowAnswersTheNameQuestionOnly) {
+  writeExample();
+  keys.type("4").type("3\r").type("2\r").type("2\r").type("1\r").type("1\r");
+  keys.type(Key{0, scan::kUp})
+      .then([&] {
+        EXPECT_EQ(screen.text(10, 5, 70),
+                  "SET PRINTER & STRIKE ANY KEY WHEN READY (or ENTER to return to MENU A)");
+      })
+      .type("\r")
+      .then([&] { EXPECT_EQ(screen.text(3, 20, 22), "*****GRADES***  MENU A"); })
+      .type("X");
+  run();
+  EXPECT_EQ(printed.bytes, "");
+}
+
 TEST_F(FinalGradesScenario, OneStudentsMarksAreShownAndStored) {
   writeExample();
   keys.type("4").type("3\r").type("2\r").type("2\r").type("1\r").type("2\r");

@@ -14,7 +14,6 @@
 namespace quorvel {
 namespace {
 
-constexpr size_t kDescriptionWidth = 57;
 constexpr const char* kScoreHint = "ENTER A SCORE OR  ...  JUST HIT ENTER FOR NO GRADE";
 
 void blankAt(Screen& screen, int row, int column, int count) {
@@ -34,14 +33,15 @@ bool acceptableMark(const std::string& answer) {
 // rewritten first.
 int takeDescriptionNumber(GradeState& state) {
   RecordFile& notes = state.files->notes;
-  std::string counter = notes.read(1);
-  int last = int16At(counter, 0);
+  NoteRecord counter;
+  counter.bytes = notes.read(1);
+  int last = int16At(counter.bytes, NoteRecord::kCounter);
   if (last == 0) last = 1;
   if (last < 1 || last >= 32767) {
     failDamaged(notes.name(), "the last description record is " + std::to_string(last));
   }
-  putInt16(counter, 0, 2, last + 1);
-  notes.write(1, counter);
+  putInt16(counter.bytes, NoteRecord::kCounter, 2, last + 1);
+  notes.write(1, counter.bytes);
   return last + 1;
 }
 
@@ -220,9 +220,10 @@ void askDescription(Console& con, GradeState& state) {
   screen.locate(first, 1);
 
   const int number = takeDescriptionNumber(state);
-  std::string note = state.files->notes.read(number);
-  setText(note, 0, kDescriptionWidth, text);
-  state.files->notes.write(number, note);
+  NoteRecord note;
+  note.bytes = state.files->notes.read(number);
+  setText(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth, text);
+  state.files->notes.write(number, note.bytes);
   putInt16(state.pendingHeading.bytes, GradeEntry::kValue, 2, number);
 }
 
@@ -265,8 +266,7 @@ bool gradeStudent(Console& con, GradeState& state, int line) {
     std::string answer;
     if (state.sameGradeMode == 1 || state.sameGradeMode == 2) {
       for (;;) {
-        screen.locate(19, 5);
-        screen.write("ENTER THE GRADE FOR STUDENT ");
+        screen.writeAt(19, 5, "ENTER THE GRADE FOR STUDENT ");
         screen.setColor(7, 1);
         screen.write(name + std::string(7, ' '));
         con.keyboard.flush();
@@ -391,8 +391,7 @@ void enterGrades(Console& con, GradeState& state) {
   screen.locate(16, 6);
   std::string all = askTyped(con, "DO YOU WANT TO ENTER THE SAME GRADE FOR ALL STUDENTS ");
   if (!all.empty() && (all[0] == 'Y' || all[0] == 'y')) state.sameGradeMode = 2;
-  screen.locate(18, 10);
-  screen.write(kScoreHint);
+  screen.writeAt(18, 10, kScoreHint);
   state.existingGrade = 1;
   for (int line = 1; line <= state.studentCount; ++line) gradeStudent(con, state, line);
 }
@@ -445,16 +444,14 @@ void insertSingleGrade(Console& con, GradeState& state) {
   screen.clear();
   StudentRecord roster;
   roster.bytes = state.files->roster.read(line);
-  screen.locate(5, 10);
-  screen.write("ENTER NEW DATA FOR " + roster.studentName());
+  screen.writeAt(5, 10, "ENTER NEW DATA FOR " + roster.studentName());
   if (state.period == 3) {
     gradeStudent(con, state, line);
     closeGradeFiles(state);
     state.menuState = GradeState::kReopen;
     return;
   }
-  screen.locate(6, 10);
-  screen.write("JUST ENTER FOR DATE TO ABORT");
+  screen.writeAt(6, 10, "JUST ENTER FOR DATE TO ABORT");
   if (askHeading(con, state) == HeadingAnswer::kDateFailed) return;
   state.line = line;
   state.headingState = GradeState::kNotSearched;
@@ -466,8 +463,7 @@ void insertSingleGrade(Console& con, GradeState& state) {
   askDescription(con, state);
   state.headingState = GradeState::kToAdd;
   askEntryMode(con, state);
-  screen.locate(18, 10);
-  screen.write(kScoreHint);
+  screen.writeAt(18, 10, kScoreHint);
   state.existingGrade = 1;
   gradeStudent(con, state, line);
 }

@@ -383,5 +383,83 @@ TEST_F(GradeEntryScenario, AnExamMarkForOneStudentIsAPercent) {
   EXPECT_EQ(fixture::gradeRecordOf(3, 3).substr(612, 6), int16Bytes(88) + "    ");
 }
 
+class HeldMessagesTest : public DataDirTest {};
+
+// Messages shown for a while before the screen changes: where they stand
+// while the program waits.
+TEST_F(HeldMessagesTest, RefusalsStandWhereTheyBelongForTheirTime) {
+  std::vector<std::string> columns;
+  for (int k = 1; k <= 25; ++k) columns.push_back(entry("9/" + std::to_string(k), 'T', 0, 1.0f));
+  struct Case {
+    const char* what;
+    std::vector<std::string> headings;
+    std::vector<std::string> keys;
+    double seconds;
+    std::vector<std::pair<int, std::string>> rows;
+    int colour;
+    bool endsWaiting = false;  // the script ends while the program waits for a key
+  } cases[] = {
+      {"duplicate",
+       {entry("9/21", 'T', 2, 10.0f)},
+       {"1", "3\r", "1", "9/21\r", "T\r", "10\r", "X"},
+       2,
+       {{10, "         TITLE DUPLICATION TRY AGAIN"}},
+       3},
+      {"maximum",
+       columns,
+       {"1", "3\r", "1", "X"},
+       10,
+       {{10, "MAXIMUM NUMBER OF GRADES PREVIOUSLY ENTERED."},
+        {11, ""},
+        {12, "YOU MAY EDIT EXISTING GRADES (OPTION 5)"},
+        {13, ""},
+        {14, "USE OPTION 2 TO ENTER PREVIOUSLY OMITTED DATA ONLY. (NO NEW DATE-IDENT-WEIGHT)"}},
+       7},
+      {"existing grade",
+       {entry("9/21", 'T', 2, 10.0f)},
+       {"1", "3\r", "2", "1\r", "9/21\r", "T\r", "10\r", "1\r", "95\r", "X"},
+       5,
+       {{10, "         THIS ITEM IS AN EXISTING GRADE .. USE OPTION 5 TO CHANGE"}},
+       3},
+      {"invalid date",
+       {},
+       {"1", "3\r", "1", "9/32\r"},  // the date is asked again: the script ends there
+       1.5,
+       {{8, "     DATE IN FORM OF MONTH/DAY ..EG. 9/21 ? 9/32"}, {9, ""}, {10, "INVALID DATE"}},
+       3,
+       true},
+      {"no columns to print",
+       {},
+       {"1", "3\r", "3", "N", "N", "P", "X"},
+       3,
+       {{10, std::string(32, ' ') + "NO GRADES YET"}},
+       3},
+  };
+  for (const Case& c : cases) {
+    fixture::writeClass(3, {"ADAMS,JOHN", "BAKER,MARY"});
+    if (!c.headings.empty()) fixture::setHeadings(3, 1, c.headings);
+    fixture::setEntries(3, 1, 1, {entry("9/21", 'T', 85, 10.0f)}, 85);
+    fixture::WatchedConsole w;
+    for (const std::string& k : c.keys) w.terminal.type(k);
+    if (c.endsWaiting) {
+      EXPECT_THROW(runGradeSection(w.con), ScriptExhausted) << c.what;
+    } else {
+      runGradeSection(w.con);
+      EXPECT_TRUE(w.terminal.scriptDone()) << c.what;
+    }
+    const fixture::PauseWatcher::Shot* shot = nullptr;
+    for (const auto& s : w.terminal.shots) {
+      if (s.seconds == c.seconds && !shot) shot = &s;
+    }
+    ASSERT_NE(shot, nullptr) << c.what;
+    for (const auto& [row, text] : c.rows) {
+      EXPECT_EQ(shot->screen.rowText(row), text) << c.what << " row " << row;
+    }
+    const int row = c.rows.back().first;
+    const int column = static_cast<int>(shot->screen.rowText(row).find_first_not_of(' ')) + 1;
+    EXPECT_EQ(shot->screen.cell(row, column).fg, c.colour) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

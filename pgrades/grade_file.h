@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "records/data_files.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
@@ -32,6 +33,16 @@ struct GradeEntry {
   static constexpr size_t kWeight = 8;
 
   std::string bytes = std::string(GradeRecord::kEntrySize, ' ');
+};
+
+// One record of the grade-description file. Record 1 holds the counter, the
+// number of the last description record used; records 2 and up hold a
+// description, left-justified and blank-filled.
+struct NoteRecord {
+  static constexpr size_t kCounter = 0;
+  static constexpr size_t kText = 0, kTextWidth = 57;
+
+  std::string bytes = std::string(kNoteRecordLength, '\0');
 };
 
 // An entry from its parts: `date` cut or blank-filled to 5 characters,

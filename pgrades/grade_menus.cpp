@@ -20,8 +20,7 @@ int showMenuA(Console& con) {
   screen.setColor(7, 0, 0);
   screen.clear();
   screen.setColor(3);
-  screen.locate(3, 20);
-  screen.write("*****GRADES***  MENU A  ***GRADES*****");
+  screen.writeAt(3, 20, "*****GRADES***  MENU A  ***GRADES*****");
   screen.locate(7, 1);
   screen.writeLine("DO YOU WISH TO WORK WITH ..............");
   screen.writeLine();
@@ -50,13 +49,10 @@ int showMenuB(Console& con, GradeState& state) {
   state.abortKey = 'X';
   screen.setColor(7);
   screen.clear();
-  screen.locate(3, 20);
-  screen.write("*****GRADES***  MENU B  ***GRADES*****");
-  screen.locate(5, 35);
-  screen.write("CLASS => ");
+  screen.writeAt(3, 20, "*****GRADES***  MENU B  ***GRADES*****");
+  screen.writeAt(5, 35, "CLASS => ");
   screen.writeNumber(state.classNumber);
-  screen.locate(6, 29);
-  screen.write(kPeriodNames[state.period - 1]);
+  screen.writeAt(6, 29, kPeriodNames[state.period - 1]);
   screen.locate(8, 1);
   screen.setColor(3);
   for (const char* line :

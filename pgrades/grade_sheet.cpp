@@ -31,8 +31,7 @@ std::string digits(int value) {
 
 // Reads one key for a question, echoes it in colour 7 and ends the line.
 char answerKey(Console& con) {
-  char key = con.keyboard.waitKey();
-  if (key == '\0') con.keyboard.waitKey();  // an extended key answers nothing
+  const char key = con.keyboard.waitOneKey();
   con.screen.setColor(7);
   if (static_cast<unsigned char>(key) >= 32) con.screen.write(std::string(1, key));
   con.screen.writeLine();
@@ -135,8 +134,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
   const int columns = worksheet ? kMaxColumns : state.columnCount;
   if (columns == 0) {
     screen.clear();
-    screen.locate(10, 33);
-    screen.write("NO GRADES YET");
+    screen.writeAt(10, 33, "NO GRADES YET");
     con.pause(3);
     return;
   }
@@ -196,7 +194,12 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
       for (int i = 0; i < 4; ++i) printer.writeLine(frame.header[i]);
       printer.writeLine(frame.rule);
     }
-    if (stopRequested(con)) break;
+    if (stopRequested(con)) {
+      // Stopped without the bottom border: condensed print still has to end,
+      // or the next printout would come out condensed.
+      if (line < rows) printer.write(std::string(1, kCondensedEnd));
+      break;
+    }
   }
   printer.write(std::string(1, kFormFeed));
 }
@@ -208,26 +211,22 @@ void printGradeSheet(Console& con, GradeState& state) {
   screen.setColor(3);
   bool worksheet = false;
   if (state.period != 3) {
-    screen.locate(10, 5);
-    screen.write("DO YOU WANT TO MAKE A WORKSHEET WITH BLANK COLUMNS ?");
+    screen.writeAt(10, 5, "DO YOU WANT TO MAKE A WORKSHEET WITH BLANK COLUMNS ?");
     worksheet = isYes(answerKey(con));
   }
   bool suppress = false;
   if (!worksheet) {
-    screen.locate(12, 5);
-    screen.write("SHOULD I SUPPRESS THE STUDENT NAME (Y/N) ? ");
+    screen.writeAt(12, 5, "SHOULD I SUPPRESS THE STUDENT NAME (Y/N) ? ");
     suppress = isYes(answerKey(con));
   }
   screen.clear();
   con.keyboard.flush();
-  screen.locate(10, 4);
-  screen.write("SET PRINTER... or use ENTER to return to MENU B... any other key to PRINT");
-  if (con.keyboard.waitKey() == '\r') return;
+  screen.writeAt(10, 4,
+                 "SET PRINTER... or use ENTER to return to MENU B... any other key to PRINT");
+  if (con.keyboard.waitOneKey() == '\r') return;
   screen.clear();
-  screen.locate(10, 31);
-  screen.write("ONE MOMENT PLEASE");
-  screen.locate(12, 25);
-  screen.write("(strike \"S\" to stop printing)");
+  screen.writeAt(10, 31, "ONE MOMENT PLEASE");
+  screen.writeAt(12, 25, "(strike \"S\" to stop printing)");
 
   PrintJob job(con.printer);
   con.printer.setWidth(81);

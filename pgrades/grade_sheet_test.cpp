@@ -105,6 +105,43 @@ TEST_F(GradeSheetScenario, AClassOfThreeWithTwoColumns) {
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 
+TEST_F(GradeSheetScenario, StudentNumbersInPlaceOfNames) {
+  fixture::writeClass(3, {"ADAMS,JOHN", "BAKER,MARY"});
+  fixture::setHeadings(3, 2, {entry("11/2", 'Q', 2, 4.0f)});
+  fixture::setEntries(3, 1, 2, {entry("11/2", 'Q', 64, 4.0f)}, 64);
+  fixture::setEntries(3, 2, 2, {entry("11/2", 'Q', -5, 4.0f)}, -5);
+  keys.type("2").type("3\r").type("3").type("N").type("Y").type("P").type("X");
+  run();
+  // Two rows: the last (even) one is closed by the bottom border alone.
+  const std::string expected = " \bCLASS  3       MARKING PERIOD 2 \r\n\x0f" +
+                               pcLines({
+                                   U"        #      ║  1║   ║",
+                                   U"      MONTH    ║ 11║ A ║",
+                                   U"      DAY      ║  2║ V ║",
+                                   U"      IDENT    ║  Q║ G ║",
+                                   U"      WEIGHT   ║  4║   ║",
+                                   U"═══════════════╬═══╬═══╣",
+                                   U" 1 00001       ║ 64║ 64║",
+                                   U" 2 00002       ║ -5║ -5║",
+                               }) +
+                               "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+                               "\xCA\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xBC\x12\x0c";
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
+}
+
+TEST_F(GradeSheetScenario, AnAbortAtTheFirstHeadingLineReturnsToMenuB) {
+  fixture::writeClass(3, {"ADAMS,JOHN"});
+  fixture::setHeadings(3, 1, {entry("9/21", 'T', 2, 10.0f)});
+  printed.failNext(PrinterStatus::kReady, 1, 2);  // the probe goes through
+  printed.failNext(PrinterStatus::kNotReady, 1, 6);
+  keys.type("1").type("3\r").type("3").type("N").type("N").type("P").type("S");
+  keys.then([&] { EXPECT_EQ(screen.text(3, 20, 22), "*****GRADES***  MENU B"); }).type("X");
+  run();
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(visible(printed.jobs[0]), visible(" \bCLASS "));  // no line end, no page
+}
+
 TEST_F(GradeSheetScenario, AWorksheetForAClassOfTwenty) {
   fixture::writeClass(6, fixture::generatedNames(20));
   fixture::setHeadings(6, 2, {entry("9/21", 'T', 2, 10.0f)});
@@ -176,6 +213,22 @@ TEST_F(GradeSheetScenario, TheExaminationListWithStudentNumbers) {
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 
+TEST_F(GradeSheetScenario, TheExaminationListRunsOnPastLine36UntilS) {
+  fixture::writeClass(4, fixture::generatedNames(40));
+  keys.type("3").type("4\r").type("3").type("N").type("P");
+  keys.quietPolls(37).typeAhead("s").type("X");
+  run();
+  std::string expected = " \bCLASS  4            FINAL EXAMINATION\r\n\r\n\r\n";
+  for (int line = 1; line <= 38; ++line) {
+    std::string name = fixture::nameOf(line - 1) + "   ";
+    expected += (line < 10 ? " " : "") + std::to_string(line) + " " + name.substr(0, 12) +
+                "\xBA     \xBA\r\n";
+  }
+  expected += "\x0c";
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
+}
+
 TEST_F(GradeSheetScenario, APeriodWithoutColumnsPrintsOnlyTheProbe) {
   fixture::writeClass(3, {"ADAMS,JOHN"});
   keys.type("1").type("3\r").type("3").type("N").type("N").type("P");
@@ -201,7 +254,18 @@ TEST_F(GradeSheetScenario, SStopsTheRowsAndEjectsThePage) {
   const std::string job = printed.jobs.at(0);
   EXPECT_NE(job.find(" 1 ADAMS,JOHN"), std::string::npos);
   EXPECT_EQ(job.find(" 2 BAKER,MARY"), std::string::npos);
-  EXPECT_EQ(job.substr(job.size() - 4), "\xBA\r\n\x0c");
+  EXPECT_EQ(job.substr(job.size() - 5), "\xBA\r\n\x12\x0c");  // condensed print ended
+}
+
+TEST_F(GradeSheetScenario, AnExtendedKeyAtTheSetPrinterPromptPrintsTheWholeSheet) {
+  fixture::writeClass(3, {"ADAMS,JOHN", "BAKER,MARY", "CRUZ,ANA"});
+  fixture::setHeadings(3, 1, {entry("9/21", 'T', 2, 10.0f)});
+  // The scan code of Delete is the letter S: it must not stop the rows.
+  keys.type("1").type("3\r").type("3").type("N").type("N").type(Key{0, scan::kDelete}).type("X");
+  run();
+  const std::string job = printed.jobs.at(0);
+  EXPECT_NE(job.find(" 3 CRUZ,ANA"), std::string::npos) << visible(job);
+  EXPECT_EQ(job.substr(job.size() - 3), "\xBC\x12\x0c");
 }
 
 TEST_F(GradeSheetScenario, AnAbortAtTheProbeReturnsToMenuBAndTheNextSheetPrints) {

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "console/cp437.h"
+#include "console/headless.h"
 #include "records/data_files.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
@@ -159,5 +161,27 @@ inline std::string pcLines(std::initializer_list<std::u32string_view> lines) {
   }
   return out;
 }
+
+// A headless terminal that keeps the screen as it is at every pause, so a
+// message held for a while and then cleared can be read afterwards.
+class PauseWatcher : public HeadlessTerminal {
+ public:
+  struct Shot {
+    double seconds;
+    Screen screen;
+  };
+  void wait(const Screen& screen, double seconds) override {
+    shots.push_back(Shot{seconds, screen});
+    HeadlessTerminal::wait(screen, seconds);
+  }
+  std::vector<Shot> shots;
+};
+
+// A console on the watching terminal.
+struct WatchedConsole {
+  PauseWatcher terminal;
+  CapturePort printer;
+  Console con{terminal, printer};
+};
 
 }  // namespace quorvel::fixture

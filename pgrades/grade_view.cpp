@@ -14,11 +14,9 @@ int askViewLine(Console& con, const GradeState& state) {
     screen.setColor(7, 0, 0);
     screen.clear();
     screen.setColor(3);
-    screen.locate(8, 10);
-    screen.write("TOTAL NUMBER OF STUDENTS => ");
+    screen.writeAt(8, 10, "TOTAL NUMBER OF STUDENTS => ");
     screen.writeNumber(state.studentCount);
-    screen.locate(14, 27);
-    screen.write("or JUST ENTER to return to MENU B");
+    screen.writeAt(14, 27, "or JUST ENTER to return to MENU B");
     screen.locate(12, 27);
     double line = roundHalfEven(numericValue(askTyped(con, "ENTER STUDENT LINE # ")));
     if (line > state.studentCount) return state.studentCount + 1;  // shown as line 1
@@ -74,7 +72,7 @@ std::optional<int> showStudent(Console& con, GradeState& state, int line) {
     screen.writeLine();
     screen.writeLine();
     screen.write("TYPE ANY KEY WHEN READY");
-    con.keyboard.waitKey();
+    con.keyboard.waitOneKey();
     return std::nullopt;
   }
   showEntries(con, student, state.period);
@@ -90,14 +88,11 @@ std::optional<int> showStudent(Console& con, GradeState& state, int line) {
     }
     screen.setColor(3);
   } else {
-    screen.locate(10, 33);
-    screen.write("NO GRADES YET");
+    screen.writeAt(10, 33, "NO GRADES YET");
   }
   con.keyboard.flush();
-  screen.locate(20, 15);
-  screen.write("TOUCH ANY KEY WHEN READY TO JUMP TO ANOTHER STUDENT");
-  screen.locate(21, 12);
-  screen.write("or use the up or down arrow to change to the next student");
+  screen.writeAt(20, 15, "TOUCH ANY KEY WHEN READY TO JUMP TO ANOTHER STUDENT");
+  screen.writeAt(21, 12, "or use the up or down arrow to change to the next student");
   screen.showCursor(false);
   if (con.keyboard.waitKey() != '\0') return std::nullopt;
   char code = con.keyboard.waitKey();

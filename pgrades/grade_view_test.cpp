@@ -98,7 +98,7 @@ TEST_F(GradeViewScenario, TheExaminationShowsOneMark) {
         EXPECT_EQ(screen.rowText(4), "FINAL EXAM =  88");
         EXPECT_EQ(screen.rowText(6), "TYPE ANY KEY WHEN READY");
       })
-      .type(" ")
+      .type(Key{0, scan::kDown})  // an arrow is any key here: it types nothing after it
       .type("1\r")
       .then([&] { EXPECT_EQ(screen.rowText(4), "FINAL EXAM ="); })
       .type(" ")

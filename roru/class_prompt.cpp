@@ -12,8 +12,7 @@ ClassChoice chooseClass(Console& con, std::string_view title) {
   Screen& screen = con.screen;
   screen.locate(3, 40 - static_cast<int>(roundHalfEven(static_cast<double>(title.size()) / 2)));
   screen.write(title);
-  screen.locate(20, 24);
-  screen.write("(or just ENTER to return to menu)");
+  screen.writeAt(20, 24, "(or just ENTER to return to menu)");
   screen.setColor(7);
   for (;;) {
     screen.locate(11, 25);
@@ -44,8 +43,7 @@ ClassCounts readClassCounts(int classNumber) {
 
 void reportClassEmpty(Console& con, double seconds) {
   con.screen.clear();
-  con.screen.locate(10, 10);
-  con.screen.write("CLASS IS EMPTY");
+  con.screen.writeAt(10, 10, "CLASS IS EMPTY");
   con.pause(seconds);
 }
 

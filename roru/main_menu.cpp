@@ -41,19 +41,14 @@ void drawMainMenu(Console& con) {
   Screen& screen = con.screen;
   screen.setColor(7, 1, 0);
   screen.clear();
-  screen.locate(3, 35);
-  screen.write("MAIN MENU ");
-  screen.locate(5, 1);
-  screen.write("SELECT FROM THE FOLLOWING");
+  screen.writeAt(3, 35, "MAIN MENU ");
+  screen.writeAt(5, 1, "SELECT FROM THE FOLLOWING");
   int row = 7;
   for (const char* line : kMenuLines) {
-    screen.locate(row++, 1);
-    screen.write(line);
+    screen.writeAt(row++, 1, line);
   }
-  screen.locate(21, 33);
-  screen.write(kVersionLine);
-  screen.locate(22, 33);
-  screen.write("the record book of up to seven classes");
+  screen.writeAt(21, 33, kVersionLine);
+  screen.writeAt(22, 33, "the record book of up to seven classes");
 }
 
 void confirmNewClass(Console& con) {
@@ -128,8 +123,7 @@ void showTitleScreen(Console& con) {
   screen.writeLine();
   screen.writeLine("PERCENTAGE GRADES.  Secondary-University applications");
   con.pause(0.25);
-  screen.locate(23, 1);
-  screen.write("                          <strike any key when ready>");
+  screen.writeAt(23, 1, "                          <strike any key when ready>");
   con.keyboard.waitAnyKey();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -53,15 +54,11 @@ bool askOpeningQuestion(Console& con) {
   Screen& s = con.screen;
   s.setColor(7, 0, 0);
   s.clear();
-  s.locate(2, 32);
-  s.write("QUORVEL");
-  s.locate(4, 30);
-  s.write("TEST STATISTICS ANALYSIS");
+  s.writeAt(2, 32, "QUORVEL");
+  s.writeAt(4, 30, "TEST STATISTICS ANALYSIS");
   s.setColor(3);
-  s.locate(20, 32);
-  s.write("PRESS ENTER TO ABORT");
-  s.locate(14, 8);
-  s.write("DO YOU NEED INSTRUCTIONS ? ");
+  s.writeAt(20, 32, "PRESS ENTER TO ABORT");
+  s.writeAt(14, 8, "DO YOU NEED INSTRUCTIONS ? ");
   s.setColor(7);
   con.tone(200, 4.5);
   std::string answer = con.keyboard.readItem("", false);
@@ -126,8 +123,7 @@ Analysis analyse(Console& con, const ScoreData& data) {
   a.mean = std::floor(data.sum / a.n * 10.0f + kHalf) / 10.0f;
   con.screen.setColor(7, 0);
   con.screen.clear();
-  con.screen.locate(10, 12);
-  con.screen.write("SORTING PLEASE WAIT");
+  con.screen.writeAt(10, 12, "SORTING PLEASE WAIT");
   // Rounding can leave the variance of equal scores a hair below zero.
   const float variance = (data.sumOfSquares - data.sum * data.sum / a.n) / a.n;
   a.sd = std::floor(std::sqrt(std::max(variance, 0.0f)) * 100.0f + kHalf) / 100.0f;
@@ -194,13 +190,12 @@ bool askPrinterReady(Console& con) {
   s.setColor(7, 0);
   s.clear();
   s.setColor(3, 0);
-  s.locate(10, 1);
-  s.write("PLACE PAPER TO TOP OF PRINT HEAD & TYPE ANY KEY WHEN READY (or enter to ABORT)");
+  s.writeAt(10, 1,
+            "PLACE PAPER TO TOP OF PRINT HEAD & TYPE ANY KEY WHEN READY (or enter to ABORT)");
   con.keyboard.flush();
   if (con.keyboard.waitAnyKey() == "\r") return false;
   s.clear();
-  s.locate(10, 10);
-  s.write("ONE MOMENT PLEASE");
+  s.writeAt(10, 10, "ONE MOMENT PLEASE");
   return true;
 }
 
@@ -396,9 +391,14 @@ LineScores scoresOfLine(const std::string& line) {
   std::string item;
   auto take = [&] {
     if (item.empty()) return;
-    const auto v = static_cast<float>(numericValue(item));
-    if (!std::isfinite(v)) result.fits = false;
-    result.values.push_back(v);
+    // Checked before the conversion: a value beyond single precision has no
+    // float to become.
+    const double v = numericValue(item);
+    if (std::fabs(v) > FLT_MAX) {
+      result.fits = false;
+    } else {
+      result.values.push_back(static_cast<float>(v));
+    }
     item.clear();
   };
   for (char c : line) {

@@ -214,16 +214,38 @@ TEST_F(TestStatisticsTest, OpeningAnswers) {
   }
   {
     HeadlessConsole k;  // y: the instructions, then data entry after any key
+    const std::vector<std::string> instructions = {
+        "TYPE IN YOUR DATA WHEN REQUESTED AS FOLLOWS:",
+        "",
+        "      N1 N2 N3 ... <RETURN>",
+        "      N21/N22 ... X<RETURN>             ( UP TO A MAXIMUM OF 200 SCORES )",
+        "",
+        "WHERE N1 IS THE NUMBER OF RIGHT ANSWERS GIVEN A STUDENT.",
+        "PLACE A SPACE (or slash) BETWEEN EACH SCORE AND ANY LETTER AT THE VERY END",
+        "OF YOUR DATA.",
+        "",
+        "HIGHER VALUES FOR THE KR-21 RELIABILITY ARE ACHIEVED BY HAVING LARGER NUMBERS",
+        "OF STUDENTS AND LARGER NUMBERS OF QUESTIONS OF MEDIUM DIFFICULTY.",
+        "A PERFECTLY RELIABLE KR-21 SCORE IS 1. IN SMALL SAMPLES YOU MAY GET STATISTICAL",
+        "ABERRATIONS ABOVE 1 AND BELOW 0.",
+        "",
+        "T-SCORES INDICATE THE DISTANCE A STUDENT IS FROM THE MEAN IN TERMS OF",
+        "STANDARD DEVIATION. THEY PROVIDE AN EXCELLENT REFERENCE FOR GRADING ON",
+        "THE CURVE. A T-SCORE OF 50 IMPLIES A SCORE IS AT THE MEAN. 60 WOULD",
+        "BE ONE STANDARD DEVIATION ABOVE THE MEAN...ETC.",
+        "",
+        "          [TYPE ANY KEY WHEN READY]",
+    };
+    // A key typed before the instructions were read is discarded.
     k.terminal.type("y\r")
+        .typeAhead("5")
         .then([&] {
-          EXPECT_EQ(k.con.screen.rowText(1), "TYPE IN YOUR DATA WHEN REQUESTED AS FOLLOWS:");
-          EXPECT_EQ(k.con.screen.rowText(4),
-                    "      N21/N22 ... X<RETURN>             ( UP TO A MAXIMUM OF 200 SCORES )");
-          EXPECT_EQ(k.con.screen.rowText(12),
-                    "A PERFECTLY RELIABLE KR-21 SCORE IS 1. IN SMALL SAMPLES YOU MAY GET "
-                    "STATISTICAL");
-          EXPECT_EQ(k.con.screen.rowText(20), "          [TYPE ANY KEY WHEN READY]");
+          for (int row = 1; row <= 25; ++row) {
+            const std::string expected = row <= 20 ? instructions[row - 1] : "";
+            EXPECT_EQ(k.con.screen.rowText(row), expected) << "row " << row;
+          }
           EXPECT_EQ(k.con.screen.cell(1, 1).fg, 3);
+          EXPECT_EQ(k.con.screen.cursorRow(), 21);
         })
         .type("\r")
         .then([&] {
@@ -505,6 +527,14 @@ TEST_F(TestStatisticsTest, ScoresBeyondTheLastIntervalAreCountedInNone) {
   EXPECT_EQ(chart[0], "    " + kBlocks);
   EXPECT_EQ(chart[1], std::string(23 * 3, '-'));
   EXPECT_EQ(chart[2], n);
+}
+
+TEST_F(TestStatisticsTest, KeysTypedBeforeThePrinterPromptAreDiscarded) {
+  // An ENTER already waiting would leave without printing.
+  keys.type("N\r4 6\r\r1\r\r").typeAhead("\r").type(" ");
+  runTestStatistics(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(printed.jobs.size(), 1u);
 }
 
 TEST_F(TestStatisticsTest, EnterAtThePrinterPromptPrintsNothing) {

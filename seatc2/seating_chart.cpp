@@ -173,13 +173,11 @@ void runSeatingChart(Console& con) {
   const SeatSize size = askSeatSize(con);
   if (size.columns == 0) return;
   Screen& s = con.screen;
-  s.locate(10, 10);
-  s.write("SET PRINTER AND STRIKE ANY KEY WHEN READY");
+  s.writeAt(10, 10, "SET PRINTER AND STRIKE ANY KEY WHEN READY");
   con.keyboard.waitAnyKey();
   s.locate(10, 10);
   s.spaces(50);
-  s.locate(10, 10);
-  s.write("ONE MOMENT PLEASE");
+  s.writeAt(10, 10, "ONE MOMENT PLEASE");
   {
     RecordFile roster(classFileName(choice.digit), kClassRecordLength);
     const SeatTable table = fillSeats(size.rows, size.columns, counts.studentCount, roster);

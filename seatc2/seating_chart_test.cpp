@@ -175,8 +175,14 @@ TEST_F(SeatingChartTest, SevenColumnsPrintCondensed) {
 
 TEST_F(SeatingChartTest, SizesWithinTheLimitsAreAccepted) {
   writeClass('1', 25);
-  keys.type("1\r")
+  keys.then([&] {
+        // 42 characters: the title starts at column 40 - 21.
+        EXPECT_EQ(screen.rowText(3),
+                  std::string(18, ' ') + "SEATING CHART FOR RECTANGULAR ARRANGEMENTS");
+      })
+      .type("1\r")
       .then([&] {
+        EXPECT_EQ(screen.rowText(3), "");
         EXPECT_EQ(screen.rowText(10), "         NUMBER OF COLUMNS (vertical - 10 max) ?");
         EXPECT_EQ(screen.cursorColumn(), 50);
       })

@@ -65,6 +65,25 @@ TEST_F(EndToEndTest, ATeacherStartsAClassWithOneStudent) {
   EXPECT_EQ(fileBytes("COUNT.GDS"), std::string("\x01\x00\x02\x00\x00\x00", 6));
 }
 
+TEST_F(EndToEndTest, ACalendarIsPrintedToTheFolderOfPrintouts) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
+  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
+  session.send("Enter");
+  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  session.send("c");
+  ASSERT_TRUE(session.waitFor("YEAR ?")) << session.capture();
+  session.send("1995 Enter");
+  ASSERT_TRUE(session.waitFor("SET PRINTER & STRIKE ANY KEY WHEN READY")) << session.capture();
+  session.send("x");
+  ASSERT_TRUE(session.waitFor("ANOTHER YEAR?")) << session.capture();
+  session.send("n");
+  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  session.send("Escape");
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+  const std::string start = "\r\n" + std::string(37, ' ') + "1995\r\n  \xc9";  // CP437 corner
+  EXPECT_EQ(fileBytes("printouts/printout-000001.prn").substr(0, start.size()), start);
+}
+
 TEST_F(EndToEndTest, AFailureEndsTheProgramNamingItWithStatusOne) {
   // Class 3 claims 70 students: the counters file is damaged.
   writeFileBytes("COUNT.GDS", std::string(12, '\0') + std::string("\x46\x00\x02\x00\x00\x00", 6));
