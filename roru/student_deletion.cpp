@@ -33,9 +33,8 @@ std::string askLineList(Console& con) {
   return con.keyboard.readItem("      ", false);
 }
 
-// Asks whether to delete `student`; true for Y. An extended key is one key
-// and no Y: its scan code is taken with it, so that it cannot answer the
-// next question.
+// Asks whether to delete `student`; true for Y. An extended key is taken
+// whole and is no Y.
 bool confirmDeletion(Console& con, const StudentRecord& student) {
   Screen& screen = con.screen;
   screen.setColor(2, 0, 0);
@@ -43,7 +42,7 @@ bool confirmDeletion(Console& con, const StudentRecord& student) {
   screen.write("(TOUCH Y OR N) ? ");
   screen.setColor(7, 0);
   screen.showCursor(true);
-  char key = upperCase(con.keyboard.waitAnyKey()[0]);
+  char key = upperCase(con.keyboard.waitOneKey());
   screen.showCursor(false);
   screen.writeLine(std::string(1, key));
   screen.writeLine();
