@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/numbers.h"
+#include "console/upper_case.h"
 
 namespace quorvel {
 namespace {
@@ -38,7 +39,7 @@ std::optional<std::string> singleItem(std::string_view line) {
 
 void Keyboard::fetch(double seconds) {
   if (auto key = terminal_.readKey(screen_, seconds)) {
-    if (capsLock_ && key->code >= 'a' && key->code <= 'z') key->code = key->code - 'a' + 'A';
+    if (capsLock_) key->code = static_cast<uint8_t>(upperCase(static_cast<char>(key->code)));
     pending_.push_back(*key);
   }
 }

@@ -1,10 +1,9 @@
 #include "console/printer.h"
 
-#include <cctype>
-
 #include "console/console.h"
 #include "console/numbers.h"
 #include "console/screen.h"
+#include "console/upper_case.h"
 
 namespace quorvel {
 
@@ -92,7 +91,7 @@ char printerFaultDialogue(Console& con, FaultForm form, PrinterStatus status) {
   screen.write(std::string(paper ? 23 : (main ? 28 : 15), ' '));
   screen.writeLine("OR \"S\" TO ABORT PRINT");
   if (main) con.keyboard.flush();
-  char key = static_cast<char>(std::toupper(static_cast<unsigned char>(con.keyboard.waitOneKey())));
+  char key = upperCase(con.keyboard.waitOneKey());
   if (key != 'S') {
     screen.clear();
     screen.writeAt(10, 18, "ONE MOMENT PLEASE");

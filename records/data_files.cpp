@@ -3,21 +3,19 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "console/failure.h"
+#include "console/upper_case.h"
 
 namespace quorvel {
 namespace {
 
 bool hasGdsExtension(const std::string& name) {
   if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == ".GDS";
+  return upperCase(name.substr(name.size() - 4)) == ".GDS";
 }
 
 std::vector<std::string> classFiles(char digit, size_t baseLength) {

@@ -98,8 +98,7 @@ int askMarkingPeriod(Console& con) {
   for (;;) {
     con.screen.setColor(3, 0, 0);
     con.screen.clear();
-    con.screen.locate(10, 18);
-    con.screen.write("MARKING PERIOD ? ");
+    con.screen.writeAt(10, 18, "MARKING PERIOD ? ");
     con.screen.setColor(7, 0);
     int period = con.keyboard.readInteger("", false);
     if (period == 1 || period == 2) return period;
@@ -113,18 +112,14 @@ int askPrintingOption(Console& con) {
     screen.setColor(7, 0, 0);
     screen.clear();
     screen.setColor(3);
-    screen.locate(6, 15);
-    screen.write("SELECT ONE OF THE FOLLOWING PRINTING OPTIONS:");
-    screen.locate(8, 15);
-    screen.write("(1) INCLUDE STUDENT NUMBER-(5), STUDENT NAME-(12),");
-    screen.locate(9, 15);
-    screen.write("            HOMEROOM-(4), COUNSELOR-(1), AND GRADE LEVEL-(2)");
-    screen.locate(11, 15);
-    screen.write("(2) INCLUDE STUDENT NUMBER-(9), AND STUDENT NAME-(15),");
-    screen.locate(15, 1);
-    screen.write("      (The number after each item indicates how much space is available.)");
-    screen.locate(16, 1);
-    screen.write("      If you need to see all of a long number e.g. a SSN, select option 2.");
+    screen.writeAt(6, 15, "SELECT ONE OF THE FOLLOWING PRINTING OPTIONS:");
+    screen.writeAt(8, 15, "(1) INCLUDE STUDENT NUMBER-(5), STUDENT NAME-(12),");
+    screen.writeAt(9, 15, "            HOMEROOM-(4), COUNSELOR-(1), AND GRADE LEVEL-(2)");
+    screen.writeAt(11, 15, "(2) INCLUDE STUDENT NUMBER-(9), AND STUDENT NAME-(15),");
+    screen.writeAt(15, 1,
+                   "      (The number after each item indicates how much space is available.)");
+    screen.writeAt(16, 1,
+                   "      If you need to see all of a long number e.g. a SSN, select option 2.");
     screen.locate(20, 38);
     screen.setColor(7);
     double option = con.keyboard.readNumber("", true);
@@ -158,8 +153,7 @@ void printClassSheet(Console& con) {
 
   screen.clear();
   screen.setColor(3, 0, 0);
-  screen.locate(10, 18);
-  screen.write("ONE MOMENT PLEASE");
+  screen.writeAt(10, 18, "ONE MOMENT PLEASE");
   std::vector<std::string> blocks(kAllLines + 1);
   {
     RecordFile roster(classFileName(choice.digit), kClassRecordLength);
@@ -181,10 +175,8 @@ void printClassSheet(Console& con) {
   con.keyboard.waitAnyKey();
 
   screen.clear();
-  screen.locate(10, 31);
-  screen.write("ONE MOMENT PLEASE");
-  screen.locate(12, 25);
-  screen.write("(strike \"S\" to stop printing)");
+  screen.writeAt(10, 31, "ONE MOMENT PLEASE");
+  screen.writeAt(12, 25, "(strike \"S\" to stop printing)");
 
   Printer& printer = con.printer;
   PrintJob job(printer);

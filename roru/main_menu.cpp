@@ -1,9 +1,9 @@
 #include "roru/main_menu.h"
 
-#include <cctype>
 #include <string>
 
 #include "calendar/calendar.h"
+#include "console/upper_case.h"
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
 #include "roru/class_sheet.h"
@@ -35,8 +35,6 @@ const char* const kMenuLines[] = {
 
 const char* const kVersionLine = "QUORVEL " QUORVEL_VERSION;
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 void drawMainMenu(Console& con) {
   Screen& screen = con.screen;
   screen.setColor(7, 1, 0);
@@ -56,7 +54,7 @@ void confirmNewClass(Console& con) {
   con.screen.setColor(15, 1, 0);
   con.screen.write("are you sure (Y/N) ? ");
   con.screen.nextZone();
-  startNewClass(con, upper(con.keyboard.waitKey()));
+  startNewClass(con, upperCase(con.keyboard.waitKey()));
 }
 
 // Runs the operation of menu key `key`; false when it is no menu key.
@@ -138,7 +136,7 @@ void runMainMenu(Console& con) {
     con.screen.writeLine("TOUCH THE KEY OF YOUR CHOICE ... or any other key to exit this session ");
     con.tone(400, 4);
     con.tone(200, 4);
-    char key = upper(con.keyboard.waitKey());
+    char key = upperCase(con.keyboard.waitKey());
     con.keyboard.flush();
     if (!dispatch(con, key)) break;
     con.printer.endJob();

@@ -83,8 +83,7 @@ void drawSortMenu(Console& con, int classNumber) {
   screen.locate(2, 35);
   screen.setColor(7);
   screen.write("SORT MENU");
-  screen.locate(3, 36);
-  screen.write("CLASS");
+  screen.writeAt(3, 36, "CLASS");
   screen.writeNumber(classNumber);
   screen.setColor(3);
   screen.locate(5, 1);
@@ -156,8 +155,7 @@ void sortRoster(Console& con, char digit, int choice, int period, int count) {
   Screen& screen = con.screen;
   screen.clear();
   screen.setColor(3, 0, 0);
-  screen.locate(10, 18);
-  screen.write("SORTING PLEASE WAIT");
+  screen.writeAt(10, 18, "SORTING PLEASE WAIT");
 
   std::vector<SortLine> lines;
   {
@@ -186,8 +184,7 @@ void sortRoster(Console& con, char digit, int choice, int period, int count) {
   for (SortLine& line : lines) sorted.push_back(std::move(line.student));
   rewriteRoster(digit, sorted);
 
-  screen.locate(10, 18);
-  screen.write("SORTING COMPLETE        ");
+  screen.writeAt(10, 18, "SORTING COMPLETE        ");
   con.pause(0.25);
 }
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "console/numbers.h"
+#include "console/upper_case.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
-#include "roru/upper_case.h"
 
 namespace quorvel {
 namespace {
@@ -19,13 +19,10 @@ int askLine(Console& con, int count) {
     screen.setColor(7, 0, 0);
     screen.clear();
     screen.setColor(3, 0);
-    screen.locate(3, 1);
-    screen.write("TOTAL NUMBER OF STUDENTS =>");
+    screen.writeAt(3, 1, "TOTAL NUMBER OF STUDENTS =>");
     screen.writeNumber(count);
-    screen.locate(8, 15);
-    screen.write("or just ENTER to exit to the MAIN MENU");
-    screen.locate(6, 10);
-    screen.write("ENTER LINE # YOU WISH TO VIEW ? ");
+    screen.writeAt(8, 15, "or just ENTER to exit to the MAIN MENU");
+    screen.writeAt(6, 10, "ENTER LINE # YOU WISH TO VIEW ? ");
     screen.setColor(7, 0);
     double line = roundHalfEven(numericValue(con.keyboard.readItem("", false)));
     screen.locate(6, 10);
@@ -66,8 +63,7 @@ void drawStudent(Console& con, int line, const StudentRecord& student) {
       {18, 20, "or the up or down arrow to move to the next student"},
   };
   for (const auto& l : lines) {
-    screen.locate(l.row, l.column);
-    screen.write(l.text);
+    screen.writeAt(l.row, l.column, l.text);
   }
 }
 
@@ -100,8 +96,7 @@ void browseStudents(Console& con, RecordFile& roster, int count, int line) {
     screen.locate(3, 1);
     screen.spaces(47);
     screen.setColor(3, 0);
-    screen.locate(4, 5);
-    screen.write("THE CURRENT DATA IS           ");
+    screen.writeAt(4, 5, "THE CURRENT DATA IS           ");
     screen.locate(5, 1);
     screen.setColor(7, 1, 0);
     if (line < 1) {
@@ -128,8 +123,7 @@ void browseStudents(Console& con, RecordFile& roster, int count, int line) {
       screen.writeLine();
       con.tone(1000, 0.1);
       screen.writeLine();
-      screen.locate(21, 5);
-      screen.write("? ");
+      screen.writeAt(21, 5, "? ");
       screen.setColor(7, 0);
       setField(student, key[0], upperCase(con.keyboard.readLine("")));
       roster.write(line, student.bytes);

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "console/upper_case.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
 #include "roru/line_list.h"
 #include "roru/roster_rewrite.h"
-#include "roru/upper_case.h"
 
 namespace quorvel {
 namespace {
@@ -92,8 +92,7 @@ void deleteStudents(Console& con) {
   }
 
   con.screen.clear();
-  con.screen.locate(10, 18);
-  con.screen.write("ONE MOMENT PLEASE");
+  con.screen.writeAt(10, 18, "ONE MOMENT PLEASE");
   rewriteRoster(choice.digit, kept);
   writeClassCounts(choice.number, static_cast<int>(kept.size()), counts.lastSlot);
 }

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "console/upper_case.h"
 #include "records/attendance_record.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
-#include "roru/upper_case.h"
 
 namespace quorvel {
 namespace {
@@ -16,8 +16,7 @@ namespace {
 // the typing in colour 7.
 std::string askField(Console& con, int row, std::string_view prompt) {
   con.screen.setColor(3);
-  con.screen.locate(row, 10);
-  con.screen.write(prompt);
+  con.screen.writeAt(row, 10, prompt);
   con.screen.setColor(7);
   return con.keyboard.readItem("", false);
 }
@@ -45,12 +44,10 @@ void playGreeting(Console& con) {
 
 void drawEntryHeading(Console& con, int studentLine) {
   Screen& screen = con.screen;
-  screen.locate(6, 29);
-  screen.write("ENTER DATA FOR STUDENT ");
+  screen.writeAt(6, 29, "ENTER DATA FOR STUDENT ");
   screen.writeNumber(studentLine);
   screen.writeLine();
-  screen.locate(7, 25);
-  screen.write("enter \"");
+  screen.writeAt(7, 25, "enter \"");
   screen.setColor(7);
   screen.write(" * ");
   screen.setColor(3);
@@ -117,8 +114,7 @@ void enterStudents(Console& con, char digit, const std::string& rosterName, int 
     screen.setColor(3, 0, 0);
     con.tone(523, 4.6);
     if (count >= kMaxStudents) {
-      screen.locate(10, 10);
-      screen.write("CLASS IS FULL");
+      screen.writeAt(10, 10, "CLASS IS FULL");
       con.pause(2);
       break;
     }

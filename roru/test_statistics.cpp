@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "console/numbers.h"
+#include "console/upper_case.h"
 
 namespace quorvel {
 namespace {
@@ -63,7 +63,7 @@ bool askOpeningQuestion(Console& con) {
   con.tone(200, 4.5);
   std::string answer = con.keyboard.readItem("", false);
   if (answer.empty()) return false;
-  for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  answer = upperCase(answer);
   if (answer == "Y") {
     s.clear();
     s.setColor(3, 0);
@@ -169,7 +169,7 @@ float askPossibleAnswers(Console& con, float high) {
   s.write("              ? ");
   s.setColor(7, 0);
   std::string answer = con.keyboard.readItem("", false);
-  if (answer.empty() || std::toupper(static_cast<unsigned char>(answer[0])) != 'N') return high;
+  if (answer.empty() || upperCase(answer[0]) != 'N') return high;
   s.setColor(3, 0);
   s.writeLine();
   s.writeLine();

@@ -1,4 +1,4 @@
-// Folding typed text to upper case (the letters a-z only; other bytes of the
+// Folding keys and typed text to upper case (the letters a-z only; other bytes of the
 // PC character set are left as they are).
 #pragma once
 
