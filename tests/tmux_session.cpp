@@ -44,8 +44,11 @@ TmuxSession::TmuxSession(const std::string& command, const std::string& dir, int
   name_ = "quorvel-test-" + std::to_string(getpid()) + "-" +
           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   statusFile_ = dir + "/.exit-status";
-  std::string shell = "cd " + quote(dir) + " && " + environment + " TERM=xterm-256color " +
-                      command + "; echo $? > " + quote(statusFile_) + "; sleep 30";
+  pidFile_ = dir + "/.pid";
+  // The inner shell writes its process id and becomes the program.
+  std::string shell = "cd " + quote(dir) + " && " + environment + " TERM=xterm-256color sh -c " +
+                      quote("echo $$ > " + quote(pidFile_) + "; exec " + command) + "; echo $? > " +
+                      quote(statusFile_) + "; sleep 30";
   run("tmux -L " + name_ + " -f /dev/null new-session -d -s main -x " + std::to_string(columns) +
       " -y " + std::to_string(rows) + " " + quote(shell));
 }
@@ -84,9 +87,10 @@ int TmuxSession::waitForExit(double seconds) {
 }
 
 int TmuxSession::programPid() {
-  std::string shellPid = run("tmux -L " + name_ + " list-panes -t main -F '#{pane_pid}'");
-  std::string child = run("pgrep -P " + std::to_string(std::atoi(shellPid.c_str())) + " quorvel");
-  return std::atoi(child.c_str());
+  std::ifstream in(pidFile_);
+  int pid = 0;
+  in >> pid;
+  return pid;
 }
 
 }  // namespace quorvel

@@ -31,6 +31,7 @@ class TmuxSession {
  private:
   std::string name_;
   std::string statusFile_;
+  std::string pidFile_;
 };
 
 // Whether tmux can be run here.
