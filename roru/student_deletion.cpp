@@ -75,17 +75,12 @@ void deleteStudents(Console& con) {
   std::vector<StudentRecord> kept;
   {
     RecordFile roster(rosterName, kClassRecordLength);
-    std::vector<bool> struck(listed.size(), false);
     for (int line = 1; line <= counts.studentCount; ++line) {
       StudentRecord student{roster.read(line)};
+      // Every list entry naming the line asks again, until one answer is Y.
       bool deleted = false;
       for (size_t i = 0; i < listed.size() && !deleted; ++i) {
-        if (struck[i] || listed[i] != line) continue;
-        if (confirmDeletion(con, student)) {
-          deleted = true;
-        } else {
-          struck[i] = true;
-        }
+        if (listed[i] == line) deleted = confirmDeletion(con, student);
       }
       if (!deleted) kept.push_back(student);
     }

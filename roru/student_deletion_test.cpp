@@ -155,6 +155,15 @@ TEST_F(StudentDeletionTest, TheAnswerIsEchoedWithAnEmptyLine) {
   EXPECT_EQ(fileBytes("CLASS3.GDS"), rosterBytes(pupils(range(1, 4))));
 }
 
+TEST_F(StudentDeletionTest, ALineListedTwiceIsAskedAgainOnlyAfterN) {
+  makeClass(4);
+  keys.type("3\r").type("2/2/2/3\r").type("nyn");  // line 2: N, then Y; line 3: N
+  deleteStudents(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(fileBytes("CLASS3.GDS"), rosterBytes(pupils({1, 3, 4})));
+  EXPECT_EQ(countsOf(3), countRecord(3, 60));
+}
+
 TEST_F(StudentDeletionTest, AnExtendedKeyAnswersOnlyItsOwnQuestion) {
   // Alt+2 gives NUL and the scan code 121, the letter y: the NUL is the
   // answer to line 1, and line 2 waits for its own answer.
