@@ -3,15 +3,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/failure.h"
 #include "console/printer_port.h"
 #include "console/terminal_backend.h"
+#include "exchange/class_export.h"
+#include "exchange/roster_import.h"
 #include "roru/main_menu.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {  // the operations that exchange a class with other programs
+    const std::string operation = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (operation == "--import-roster") return quorvel::runImportRoster(args, std::cout, std::cerr);
+    if (operation == "--export") return quorvel::runExport(args, std::cout, std::cerr);
+  }
   std::string error;
   int status = 1;
   try {

@@ -57,6 +57,20 @@ void drawEntryHeading(Console& con, int studentLine) {
 
 }  // namespace
 
+StudentRecord enteredStudent(const StudentAnswers& answers, int slot) {
+  StudentRecord student;
+  student.setStudentNumber(paddedStudentNumber(answers.number));
+  student.setStudentName(storedName(answers.lastName, answers.firstName));
+  student.setHomeroom(answers.homeroom);
+  student.setCounselorCode(upperCase(answers.counselor));
+  student.setGradeLevel(answers.gradeLevel);
+  student.setRecordSlot(slot);
+  student.setEntries(1, 0);
+  student.setEntries(2, 0);
+  student.setReserved();
+  return student;
+}
+
 void startNewClass(Console& con, char key) {
   con.screen.writeLine(std::string(1, key));
   if (key != 'Y') return;
@@ -123,22 +137,15 @@ void enterStudents(Console& con, char digit, const std::string& rosterName, int 
     if (number == "*") break;
     ++count;
     ++lastSlot;
-    std::string lastName = askField(con, 11, "LAST NAME ? ");
-    std::string firstName = askField(con, 12, "FIRST NAME ? ");
-    std::string homeroom = askField(con, 13, "HOMEROOM ? ");
-    std::string counselor = askField(con, 14, "COUNSELOR CODE ? ");
-    std::string gradeLevel = askField(con, 15, "GRADE LEVEL ? ");
+    StudentAnswers answers;
+    answers.number = number;
+    answers.lastName = askField(con, 11, "LAST NAME ? ");
+    answers.firstName = askField(con, 12, "FIRST NAME ? ");
+    answers.homeroom = askField(con, 13, "HOMEROOM ? ");
+    answers.counselor = askField(con, 14, "COUNSELOR CODE ? ");
+    answers.gradeLevel = askField(con, 15, "GRADE LEVEL ? ");
 
-    StudentRecord student;
-    student.setStudentNumber(paddedStudentNumber(number));
-    student.setStudentName(storedName(lastName, firstName));
-    student.setHomeroom(homeroom);
-    student.setCounselorCode(upperCase(counselor));
-    student.setGradeLevel(gradeLevel);
-    student.setRecordSlot(lastSlot);
-    student.setEntries(1, 0);
-    student.setEntries(2, 0);
-    student.setReserved();
+    const StudentRecord student = enteredStudent(answers, lastSlot);
     roster.write(count, student.bytes);
     attendance.write(AttendanceRecord::forSlot(lastSlot), blankAttendanceRecord().bytes);
     grades.write(lastSlot, newStudentGradeRecord().bytes);

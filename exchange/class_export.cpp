@@ -1,0 +1,333 @@
+#include "exchange/class_export.h"
+
+#include <xlsxwriter.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "exchange/csv.h"
+#include "exchange/exchange_files.h"
+#include "pattend/attendance_file.h"
+#include "pgrades/grade_file.h"
+#include "records/attendance_record.h"
+#include "records/grade_record.h"
+#include "records/record_file.h"
+#include "records/student_record.h"
+#include "roru/class_prompt.h"
+
+namespace quorvel {
+namespace {
+
+// A weight as the teacher typed it: a whole number without decimals.
+std::string weightText(float weight) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(weight));
+  return text;
+}
+
+// "P1 9/21 T w2 CHAPTER 3 TEST": the period, the date, the identifier (when
+// there is one), the weight and the description (when there is one).
+std::string headingTitle(int period, const GradeEntry& heading,
+                         const std::vector<std::string>& notes) {
+  const ParsedEntry parsed = parseEntry(heading);
+  std::string title = "P" + std::to_string(period) + " " +
+                      fieldText(textAt(heading.bytes, GradeEntry::kDate, GradeEntry::kDateWidth));
+  if (parsed.identifier != " " && !parsed.identifier.empty()) {
+    title += " " + fieldText(parsed.identifier);
+  }
+  title += " w" + weightText(parsed.weight);
+  if (!parsed.valueBlank && parsed.value >= 2 &&
+      static_cast<size_t>(parsed.value) <= notes.size()) {
+    const std::string description = fieldText(textAt(notes[static_cast<size_t>(parsed.value - 1)],
+                                                     NoteRecord::kText, NoteRecord::kTextWidth));
+    if (!description.empty()) title += " " + description;
+  }
+  return title;
+}
+
+SheetCell markCell(const GradeRecord& record, int period) {
+  return hasMark(record, period) ? SheetCell::ofNumber(markOf(record, period)) : SheetCell::empty();
+}
+
+// A text field of the roster as a cell: nothing when blank.
+SheetCell textCell(const std::string& stored) {
+  std::string text = fieldText(stored);
+  return text.empty() ? SheetCell::empty() : SheetCell::ofText(std::move(text));
+}
+
+// The grade level is a number as typed ("12"); other texts stay texts.
+SheetCell gradeLevelCell(const std::string& stored) {
+  std::string text = fieldText(stored);
+  if (!text.empty() &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return SheetCell::ofNumber(std::stod(text));
+  }
+  return textCell(stored);
+}
+
+// A two-character month or day form ("9" stored as " 9") as written.
+std::string leadingBlankDropped(const std::string& form) {
+  std::string text = fieldText(form);
+  return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
+}
+
+std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+}  // namespace
+
+ClassTables readClassTables(int classNumber) {
+  const char digit = static_cast<char>('0' + classNumber);
+  const ClassCounts counts = readClassCounts(classNumber);
+  const std::vector<std::string> roster = readAllRecords(classFileName(digit), kClassRecordLength);
+  if (static_cast<int>(roster.size()) < counts.studentCount) {
+    failDamaged(classFileName(digit), "holds " + std::to_string(roster.size()) +
+                                          " students where " + kCountFile + " counts " +
+                                          std::to_string(counts.studentCount));
+  }
+  const std::vector<std::string> grades = readAllRecords(gradeFileName(digit), kGradeRecordLength);
+  const std::vector<std::string> notes = readAllRecords(notesFileName(digit), kNoteRecordLength);
+  GradeRecord title;
+  if (!grades.empty()) title.bytes = grades[0];
+  GradeState state;
+  state.classDigit = digit;
+  std::vector<GradeEntry> headings[3];
+  for (int period = 1; period <= 2; ++period) {
+    const int columns = columnCount(state, title, period);
+    for (int c = 1; c <= columns; ++c) headings[period].push_back(entryAt(title, period, c));
+  }
+  DayTable days;
+  std::optional<RecordFile> attendance;
+  if (std::filesystem::exists(attendanceFileName(digit))) {
+    attendance.emplace(attendanceFileName(digit), kAttendanceRecordLength);
+    days = readDayTable(*attendance);
+  }
+
+  ClassTables tables;
+  tables.marks.title = "Marks";
+  tables.attendance.title = "Attendance";
+  std::vector<SheetCell> header = {
+      SheetCell::ofText("Line"),      SheetCell::ofText("Student number"),
+      SheetCell::ofText("Name"),      SheetCell::ofText("Homeroom"),
+      SheetCell::ofText("Counselor"), SheetCell::ofText("Grade level")};
+  for (int period = 1; period <= 2; ++period) {
+    for (const GradeEntry& h : headings[period])
+      header.push_back(SheetCell::ofText(headingTitle(period, h, notes)));
+    header.push_back(SheetCell::ofText("Period " + std::to_string(period) + " average"));
+  }
+  for (const char* t : {"Examination", "Semester average", "Absences", "Tardies"}) {
+    header.push_back(SheetCell::ofText(t));
+  }
+  tables.marks.rows.push_back(std::move(header));
+  std::vector<SheetCell> dayHeader = {
+      SheetCell::ofText("Line"), SheetCell::ofText("Student number"), SheetCell::ofText("Name")};
+  for (int i = 1; i <= days.count; ++i) {
+    const DayDate date = readDayDate(days, i);
+    dayHeader.push_back(
+        SheetCell::ofText(leadingBlankDropped(date.month) + "/" + leadingBlankDropped(date.day)));
+  }
+  tables.attendance.rows.push_back(std::move(dayHeader));
+
+  for (int line = 1; line <= counts.studentCount; ++line) {
+    StudentRecord student;
+    student.bytes = roster[static_cast<size_t>(line - 1)];
+    const int slot = student.recordSlot();
+    if (slot < 2 || static_cast<size_t>(slot) > grades.size()) {
+      failDamaged(classFileName(digit), "line " + std::to_string(line) +
+                                            " points at grade record " + std::to_string(slot) +
+                                            ", outside " + gradeFileName(digit));
+    }
+    GradeRecord record;
+    record.bytes = grades[static_cast<size_t>(slot - 1)];
+    std::vector<SheetCell> row = {
+        SheetCell::ofNumber(line),         textCell(student.studentNumber()),
+        textCell(student.studentName()),   textCell(student.homeroom()),
+        textCell(student.counselorCode()), gradeLevelCell(student.gradeLevel())};
+    for (int period = 1; period <= 2; ++period) {
+      const int entries = student.entries(period);
+      if (entries < 0 || entries > GradeRecord::kEntriesPerPeriod) {
+        failDamaged(classFileName(digit), "line " + std::to_string(line) + " has " +
+                                              std::to_string(entries) + " entries in period " +
+                                              std::to_string(period));
+      }
+      for (const GradeEntry& h : headings[period]) {
+        SheetCell mark;
+        for (int e = 1; e <= entries; ++e) {
+          const GradeEntry entry = entryAt(record, period, e);
+          if (sameColumn(entry, h)) {
+            mark = SheetCell::ofNumber(int16At(entry.bytes, GradeEntry::kValue));
+            break;
+          }
+        }
+        row.push_back(mark);
+      }
+      row.push_back(markCell(record, period));
+    }
+    row.push_back(markCell(record, 3));
+    row.push_back(markCell(record, 4));
+
+    std::vector<SheetCell> dayRow = {row[0], row[1], row[2]};
+    AttendanceRecord marks = blankAttendanceRecord();
+    if (days.count > 0) marks = readStudentAttendance(*attendance, slot);
+    row.push_back(SheetCell::ofNumber(countMarks(marks, 'A', days.count)));
+    row.push_back(SheetCell::ofNumber(countMarks(marks, 'T', days.count)));
+    for (int i = 1; i <= days.count; ++i) {
+      const char mark = marks.mark(i);
+      dayRow.push_back(mark == ' ' ? SheetCell::empty()
+                                   : SheetCell::ofText(cp437ToUtf8(std::string_view(&mark, 1))));
+    }
+    tables.marks.rows.push_back(std::move(row));
+    tables.attendance.rows.push_back(std::move(dayRow));
+  }
+  return tables;
+}
+
+std::string csvTable(const Table& table) {
+  std::string out = "\xEF\xBB\xBF";
+  for (const std::vector<SheetCell>& row : table.rows) {
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) out += ',';
+      const SheetCell& cell = row[c];
+      if (cell.kind == SheetCell::Kind::kNumber) out += numberText(cell.number);
+      if (cell.kind == SheetCell::Kind::kText) out += csvField(guardedText(cell.text));
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+void writeWorkbook(const std::vector<const Table*>& tables, const std::string& path) {
+  const std::string temporary = path + ".new";
+  lxw_workbook* workbook = workbook_new(temporary.c_str());
+  if (workbook == nullptr) failFile(temporary, "cannot create the workbook");
+  lxw_format* bold = workbook_add_format(workbook);
+  format_set_bold(bold);
+  for (const Table* table : tables) {
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, table->title.c_str());
+    for (size_t r = 0; r < table->rows.size(); ++r) {
+      const std::vector<SheetCell>& row = table->rows[r];
+      for (size_t c = 0; c < row.size(); ++c) {
+        const SheetCell& cell = row[c];
+        const auto rowAt = static_cast<lxw_row_t>(r);
+        const auto colAt = static_cast<lxw_col_t>(c);
+        // A text cell is a string, never a formula, whatever it begins with.
+        if (cell.kind == SheetCell::Kind::kText) {
+          worksheet_write_string(sheet, rowAt, colAt, cell.text.c_str(), r == 0 ? bold : nullptr);
+        } else if (cell.kind == SheetCell::Kind::kNumber) {
+          worksheet_write_number(sheet, rowAt, colAt, cell.number, r == 0 ? bold : nullptr);
+        }
+      }
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    worksheet_set_column(sheet, 1, 2, 16, nullptr);
+  }
+  const lxw_error error = workbook_close(workbook);
+  if (error != LXW_NO_ERROR) {
+    ::unlink(temporary.c_str());
+    failFile(temporary, std::string("cannot write the workbook: ") + lxw_strerror(error));
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    failFileErrno(path, "cannot replace");
+  }
+}
+
+std::string attendanceFileNameFor(const std::string& path) {
+  const std::filesystem::path p(path);
+  std::filesystem::path named =
+      p.parent_path() / (p.stem().string() + "-attendance" + p.extension().string());
+  return named.string();
+}
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quorvel --export CLASS [--format csv|xlsx] [-o FILE] [FOLDER]\n"
+    "  writes class CLASS (1-7) of the record book in FOLDER (the current directory when none\n"
+    "  is given) for a spreadsheet: a workbook, or two CSV files (FILE and FILE-attendance)\n";
+
+bool endsWithGds(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".gds";
+}
+
+}  // namespace
+
+int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string format;
+  std::string output;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if ((a == "--format" || a == "-o") && i + 1 < args.size()) {
+      (a == "-o" ? output : format) = args[++i];
+    } else if (a.rfind("--format=", 0) == 0) {
+      format = a.substr(9);
+    } else if (a.size() > 1 && a[0] == '-') {
+      err << "quorvel: unknown option or missing value: " << a << "\n" << kUsage;
+      return 2;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.empty() || positional.size() > 2) {
+    err << kUsage;
+    return 2;
+  }
+  if (format.empty()) {
+    std::string ext = std::filesystem::path(output).extension().string();
+    format = ext == ".xlsx" || ext == ".XLSX" ? "xlsx" : "csv";
+  }
+  if (format != "csv" && format != "xlsx") {
+    err << "quorvel: the format is csv or xlsx, not \"" << format << "\"\n" << kUsage;
+    return 2;
+  }
+  const int classNumber = classArgument(positional[0]);
+  if (classNumber == 0) {
+    err << "quorvel: the class must be a number from 1 to 7, not \"" << positional[0] << "\"\n";
+    return 1;
+  }
+  const std::string folder = positional.size() == 2 ? positional[1] : "";
+  if (output.empty()) output = "class" + std::to_string(classNumber) + "." + format;
+  const std::string second = attendanceFileNameFor(output);
+  for (const std::string& name : {output, second}) {
+    if (endsWithGds(name)) {
+      err << "quorvel: " << name << ": will not write over a data file of the record book\n";
+      return 1;
+    }
+  }
+  try {
+    const std::string outputPath = absolutePath(output);
+    const std::string secondPath = absolutePath(second);
+    ClassTables tables;
+    {
+      DataFolder data(folder);
+      startedClassCounts(classNumber, folder);
+      tables = readClassTables(classNumber);
+    }
+    if (format == "xlsx") {
+      writeWorkbook({&tables.marks, &tables.attendance}, outputPath);
+      out << "class " << classNumber << ": wrote " << output << "\n";
+    } else {
+      writeWholeFile(outputPath, csvTable(tables.marks));
+      writeWholeFile(secondPath, csvTable(tables.attendance));
+      out << "class " << classNumber << ": wrote " << output << " and " << second << "\n";
+    }
+    return 0;
+  } catch (const Failure& e) {
+    err << "quorvel: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace quorvel

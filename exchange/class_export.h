@@ -1,0 +1,66 @@
+// A class as the teacher sees it in the program, for a spreadsheet:
+// `quorvel --export CLASS [--format csv|xlsx] [-o FILE] [FOLDER]`.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// One cell of an exported table: nothing, a text (UTF-8) or a number.
+struct SheetCell {
+  enum class Kind { kEmpty, kText, kNumber };
+  Kind kind = Kind::kEmpty;
+  std::string text;
+  double number = 0;
+
+  static SheetCell empty() { return {}; }
+  static SheetCell ofText(std::string t) { return {Kind::kText, std::move(t), 0}; }
+  static SheetCell ofNumber(double n) { return {Kind::kNumber, {}, n}; }
+  bool operator==(const SheetCell&) const = default;
+};
+
+// A table: the header row first, then one row per student in roster order.
+struct Table {
+  std::string title;
+  std::vector<std::vector<SheetCell>> rows;
+};
+
+// The two tables of a class:
+// - marks: line, student number, name, homeroom, counselor, grade level;
+//   for each marking period one column per title-line heading (titled with
+//   its date, identifier, weight and description) holding the student's
+//   mark or nothing, then the period average; the examination mark, the
+//   semester average, the counts of absences and of tardies;
+// - attendance: line, student number, name, and the mark of every recorded
+//   day ("A", "T" or the teacher's symbol; nothing when present).
+struct ClassTables {
+  Table marks;
+  Table attendance;
+};
+
+// Reads class `classNumber` from the data directory; writes nothing.
+// REQUIRES: the class has been started (startedClassCounts). A damaged file
+// throws Failure naming it.
+ClassTables readClassTables(int classNumber);
+
+// RFC 4180 text in UTF-8 with a byte-order mark, CRLF line ends; text cells
+// kept from running as formulas (guardedText).
+std::string csvTable(const Table& table);
+
+// Writes a workbook with one sheet per table, numbers stored as numbers,
+// text cells as text, the header row frozen, to `path` (through a temporary
+// file and one rename). Throws Failure naming the file.
+void writeWorkbook(const std::vector<const Table*>& tables, const std::string& path);
+
+// The name of the attendance file beside the first: "-attendance" before
+// the extension ("class3.csv" gives "class3-attendance.csv").
+std::string attendanceFileNameFor(const std::string& path);
+
+// The command-line operation; `args` are the arguments after "--export".
+// Returns the exit status: 0 done, 1 bad input or a damaged class, 2 a usage
+// error.
+int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace quorvel

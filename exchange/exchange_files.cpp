@@ -1,0 +1,100 @@
+#include "exchange/exchange_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "records/record_file.h"
+#include "roru/class_prompt.h"
+
+namespace quorvel {
+
+int classArgument(std::string_view text) {
+  return text.size() == 1 && text[0] >= '1' && text[0] <= '7' ? text[0] - '0' : 0;
+}
+
+DataFolder::DataFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (previous_ < 0) failFileErrno(".", "cannot open the current directory");
+  if (::chdir(folder.c_str()) != 0) {
+    const int saved = errno;
+    ::close(previous_);
+    previous_ = -1;
+    errno = saved;
+    failFileErrno(folder, "cannot open the folder");
+  }
+}
+
+DataFolder::~DataFolder() {
+  if (previous_ < 0) return;
+  [[maybe_unused]] int ignored = ::fchdir(previous_);
+  ::close(previous_);
+}
+
+std::string absolutePath(const std::string& path) {
+  return std::filesystem::absolute(path).string();
+}
+
+ClassCounts startedClassCounts(int classNumber, const std::string& folder) {
+  const std::string where = folder.empty() ? "the current directory" : folder;
+  const std::string missing =
+      "class " + std::to_string(classNumber) + " has not been started in " + where;
+  if (!std::filesystem::exists(kCountFile)) throw Failure(missing);
+  ClassCounts counts = readClassCounts(classNumber);
+  if (counts.lastSlot < 1) throw Failure(missing);
+  return counts;
+}
+
+std::vector<std::string> readAllRecords(const std::string& name, size_t length) {
+  std::vector<std::string> records;
+  if (!std::filesystem::exists(name)) return records;
+  RecordFile file(name, length);
+  const int count = file.recordCount();
+  records.reserve(static_cast<size_t>(count));
+  for (int n = 1; n <= count; ++n) records.push_back(file.read(n));
+  return records;
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) failFileErrno(path, "cannot open");
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) failFileErrno(path, "cannot read");
+  return bytes.str();
+}
+
+void writeWholeFile(const std::string& path, std::string_view bytes) {
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) failFileErrno(temporary, "cannot create");
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      ::unlink(temporary.c_str());
+      failFile(temporary, "cannot write");
+    }
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(temporary.c_str());
+    errno = saved;
+    failFileErrno(path, "cannot replace");
+  }
+}
+
+std::string fieldText(const std::string& stored) {
+  std::string text = stored;
+  text.erase(text.find_last_not_of(std::string_view(" \0", 2)) + 1);
+  return cp437ToUtf8(text);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,58 @@
+// What the command-line operations that exchange a class with other programs
+// share: the class argument, the data folder, whole files.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/student_record.h"
+
+namespace quorvel {
+
+// The class number an argument names: 1 to 7 written as one digit; 0 for
+// anything else.
+int classArgument(std::string_view text);
+
+// Makes `folder` the data directory (the current directory) for its life and
+// returns to the directory it was started in afterwards. An empty `folder`
+// leaves the directory as it is. Throws Failure when the folder cannot be
+// entered.
+class DataFolder {
+ public:
+  explicit DataFolder(const std::string& folder);
+  ~DataFolder();
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+
+ private:
+  int previous_ = -1;
+};
+
+// `path` made absolute against the current directory, so that it still
+// names the same file after a DataFolder changes the directory.
+std::string absolutePath(const std::string& path);
+
+// The counters of class `classNumber` in the data directory. Throws Failure
+// when the class was never started (no COUNT.GDS, or no slot handed out),
+// naming `folder` ("" for the current directory), without creating any file;
+// a damaged counter record throws the Failure of readClassCounts.
+ClassCounts startedClassCounts(int classNumber, const std::string& folder);
+
+// Every record of the file `name` (record length `length`), a partial last
+// record filled with zero bytes; none when the file is missing, which is not
+// created.
+std::vector<std::string> readAllRecords(const std::string& name, size_t length);
+
+// The whole content of a file outside the data directory; throws Failure
+// naming it when it cannot be read.
+std::string readWholeFile(const std::string& path);
+// Writes `bytes` as the whole new content of `path` through a temporary file
+// beside it and one rename, so that a failure leaves no half-written file.
+void writeWholeFile(const std::string& path, std::string_view bytes);
+
+// Field text as stored (code page 437, blank-padded) in UTF-8 without the
+// trailing blanks.
+std::string fieldText(const std::string& stored);
+
+}  // namespace quorvel

@@ -1,0 +1,154 @@
+#include "exchange/text_encoding.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "console/cp437.h"
+#include "console/failure.h"
+
+namespace quorvel {
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page leaves a byte
+// undefined. Bytes 0xA0 to 0xFF are the Unicode characters of their value.
+constexpr char32_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+void appendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+// The length of the UTF-8 sequence at `at`, 0 when it is not one (a stray
+// continuation byte, a cut or overlong sequence, a surrogate, beyond U+10FFFF).
+size_t sequenceLength(std::string_view s, size_t at, char32_t* code) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
+  const uint8_t lead = byte(at);
+  size_t length;
+  char32_t u;
+  if (lead < 0x80) {
+    *code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, u = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, u = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, u = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > s.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    u = (u << 6) | (byte(at + i) & 0x3F);
+  }
+  if ((length == 3 && u < 0x800) || (length == 4 && (u < 0x10000 || u > 0x10FFFF)) ||
+      (u >= 0xD800 && u <= 0xDFFF)) {
+    return 0;
+  }
+  *code = u;
+  return length;
+}
+
+bool validUtf8(std::string_view s) {
+  char32_t u;
+  for (size_t at = 0; at < s.size();) {
+    size_t n = sequenceLength(s, at, &u);
+    if (n == 0) return false;
+    at += n;
+  }
+  return true;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+DecodedText decodeText(std::string_view bytes, const std::string& fileName) {
+  using namespace std::string_view_literals;
+  if (startsWith(bytes, "\xFF\xFE"sv) || startsWith(bytes, "\xFE\xFF"sv) ||
+      startsWith(bytes, "\0\0\xFE\xFF"sv)) {
+    failFile(fileName, "is UTF-16 or UTF-32 text; save it as CSV in UTF-8");
+  }
+  if (bytes.find('\0') != std::string_view::npos) failFile(fileName, "is not a CSV file");
+  if (startsWith(bytes, "\xEF\xBB\xBF"sv)) {
+    bytes.remove_prefix(3);
+    if (!validUtf8(bytes)) failFile(fileName, "starts as UTF-8 but is not valid UTF-8");
+    return {std::string(bytes), TextEncoding::kUtf8};
+  }
+  if (validUtf8(bytes)) return {std::string(bytes), TextEncoding::kUtf8};
+  DecodedText text{{}, TextEncoding::kWindows1252};
+  text.utf8.reserve(bytes.size() + bytes.size() / 8);
+  for (char c : bytes) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    char32_t u = b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : b;
+    // An undefined byte becomes the replacement character, which has no
+    // code-page-437 form and so is refused where it matters.
+    appendUtf8(text.utf8, u == 0 ? char32_t{0xFFFD} : u);
+  }
+  return text;
+}
+
+std::u32string decodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  char32_t u = 0;
+  for (size_t at = 0; at < utf8.size();) {
+    size_t n = sequenceLength(utf8, at, &u);
+    if (n == 0) {  // not reached for valid text; keeps the loop finite
+      u = 0xFFFD;
+      n = 1;
+    }
+    out += u;
+    at += n;
+  }
+  return out;
+}
+
+std::optional<std::string> utf8ToCp437(std::string_view utf8, char32_t* unmappable) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (char32_t u : decodeUtf8(utf8)) {
+    std::optional<uint8_t> b = cp437Byte(u);
+    if (!b) {
+      if (unmappable != nullptr) *unmappable = u;
+      return std::nullopt;
+    }
+    out += static_cast<char>(*b);
+  }
+  return out;
+}
+
+std::string describeCharacter(char32_t ch) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+  std::string text = code;
+  if (ch == '\n' || ch == '\r') return text + " (a line break)";
+  if (ch == '\t') return text + " (a tab)";
+  if (ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0) && ch != 0xFFFD) {
+    text += " (";
+    appendUtf8(text, ch);
+    text += ")";
+  }
+  return text;
+}
+
+}  // namespace quorvel
