@@ -51,6 +51,25 @@ std::string headingTitle(int period, const GradeEntry& heading,
   return title;
 }
 
+// The semester average as the semester grading left it. The grading stamps
+// its weights into every component that has a mark; a semester field still
+// holding the zero bytes of a new student's record, with no component so
+// stamped, was never computed and is empty (a computed average of 0 is
+// stamped).
+SheetCell semesterCell(const GradeRecord& record) {
+  const size_t at = GradeRecord::resultOffset(4);
+  if (record.bytes[at] == '\0' && record.bytes[at + 1] == '\0') {
+    bool marked = false, stamped = true;
+    for (int period = 1; period <= 3; ++period) {
+      if (!hasMark(record, period)) continue;
+      marked = true;
+      if (textAt(record.bytes, GradeRecord::resultOffset(period) + 2, 4) == "    ") stamped = false;
+    }
+    if (!marked || !stamped) return SheetCell::empty();
+  }
+  return hasMark(record, 4) ? SheetCell::ofNumber(markOf(record, 4)) : SheetCell::empty();
+}
+
 SheetCell markCell(const GradeRecord& record, int period) {
   return hasMark(record, period) ? SheetCell::ofNumber(markOf(record, period)) : SheetCell::empty();
 }
@@ -173,7 +192,7 @@ ClassTables readClassTables(int classNumber) {
       row.push_back(markCell(record, period));
     }
     row.push_back(markCell(record, 3));
-    row.push_back(markCell(record, 4));
+    row.push_back(semesterCell(record));
 
     std::vector<SheetCell> dayRow = {row[0], row[1], row[2]};
     AttendanceRecord marks = blankAttendanceRecord();
@@ -309,6 +328,9 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   try {
     const std::string outputPath = absolutePath(output);
     const std::string secondPath = absolutePath(second);
+    if (!std::filesystem::is_directory(std::filesystem::path(outputPath).parent_path())) {
+      failFile(output, "no such folder");
+    }
     ClassTables tables;
     {
       DataFolder data(folder);
