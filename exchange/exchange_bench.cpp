@@ -1,0 +1,127 @@
+// Benchmarks of the exchange with other programs for a full class: the
+// import of 50 students from CSV beside the entry dialogue typing the same
+// 50 (headless, so tones and pauses cost nothing), and the export of a class
+// of 50 students with 25 items in each period and 100 days to CSV and to a
+// workbook beside reading the same class files whole.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/headless.h"
+#include "exchange/class_export.h"
+#include "exchange/exchange_files.h"
+#include "exchange/exchange_test_fixture.h"
+#include "exchange/roster_import.h"
+#include "records/data_files.h"
+#include "roru/student_entry.h"
+
+namespace quorvel {
+namespace {
+
+// A data directory of its own for the benchmarks of this file.
+const std::string& benchDir() {
+  static const std::string dir = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(benchDir()); });
+    return pattern;
+  }();
+  return dir;
+}
+
+struct InDir {
+  std::filesystem::path previous = std::filesystem::current_path();
+  InDir() { std::filesystem::current_path(benchDir()); }
+  ~InDir() { std::filesystem::current_path(previous); }
+};
+
+std::string fiftyStudentsCsv() {
+  std::string csv = "\xEF\xBB\xBFStudent ID,Last Name,First Name,Homeroom,Counselor,Grade\r\n";
+  for (int i = 1; i <= 50; ++i) {
+    csv += std::to_string(1000 + i) + ",\"M\xC3\xBCller" + std::to_string(i) +
+           ", JR\",Zo\xC3\xAB," + std::to_string(100 + i % 7) + ",b," + std::to_string(9 + i % 4) +
+           "\r\n";
+  }
+  return csv;
+}
+
+// Class 1 started with no students, as the entry dialogue leaves it.
+void startEmptyClass() {
+  HeadlessConsole h;
+  h.terminal.type("1\r").type("*\r");
+  startNewClass(h.con, 'Y');
+}
+
+void BM_ImportRoster50(benchmark::State& state) {
+  InDir in;
+  const std::string csv = fiftyStudentsCsv();
+  { std::ofstream("list.csv", std::ios::binary) << csv; }
+  std::ostringstream out, err;
+  for (auto _ : state) {
+    state.PauseTiming();
+    startEmptyClass();
+    state.ResumeTiming();
+    if (runImportRoster({"1", "list.csv"}, out, err) != 0) state.SkipWithError("import failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 50);
+}
+BENCHMARK(BM_ImportRoster50)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same 50 students typed into the entry dialogue.
+void BM_EnterStudentsByDialogue50(benchmark::State& state) {
+  InDir in;
+  std::string keys;
+  for (int i = 1; i <= 50; ++i) {
+    keys += std::to_string(1000 + i) + "\r\"M\x81LLER" + std::to_string(i) + ", JR\"\rZO\x89\r" +
+            std::to_string(100 + i % 7) + "\rB\r" + std::to_string(9 + i % 4) + "\r";
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    startEmptyClass();
+    HeadlessConsole h;
+    h.terminal.type(keys).type("*\r");
+    state.ResumeTiming();
+    enterStudents(h.con, '1', classFileName('1'), 0, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * 50);
+}
+BENCHMARK(BM_EnterStudentsByDialogue50)->Unit(benchmark::kMillisecond);
+
+void writeFullClass() { exchange_fixture::writeMarkedClass(2, {50, 25, 100}); }
+
+void BM_ExportFullClass(benchmark::State& state) {
+  InDir in;
+  writeFullClass();
+  const std::string format = state.range(0) == 0 ? "csv" : "xlsx";
+  std::ostringstream out, err;
+  for (auto _ : state) {
+    if (runExport({"2", "--format", format}, out, err) != 0) state.SkipWithError("export failed");
+  }
+  state.counters["bytes"] = static_cast<double>(
+      std::filesystem::file_size("class2." + format) +
+      (format == "csv" ? std::filesystem::file_size("class2-attendance.csv") : 0));
+}
+BENCHMARK(BM_ExportFullClass)->Arg(0)->Arg(1)->ArgName("xlsx")->Unit(benchmark::kMillisecond);
+
+// Baseline: reading the four files of the same class whole.
+void BM_ReadFullClassFiles(benchmark::State& state) {
+  InDir in;
+  writeFullClass();
+  for (auto _ : state) {
+    size_t records = readAllRecords(classFileName('2'), kClassRecordLength).size() +
+                     readAllRecords(gradeFileName('2'), kGradeRecordLength).size() +
+                     readAllRecords(notesFileName('2'), kNoteRecordLength).size() +
+                     readAllRecords(attendanceFileName('2'), kAttendanceRecordLength).size();
+    benchmark::DoNotOptimize(records);
+  }
+}
+BENCHMARK(BM_ReadFullClassFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvel
