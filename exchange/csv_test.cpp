@@ -113,12 +113,16 @@ TEST(Utf8ToCp437, MapsTheGlyphsOfTheCodePageAndNamesTheFirstItLacks) {
             "\x82\x90\xA4\xA5\x81\x9C\x9D");
   EXPECT_EQ(utf8ToCp437("\xE2\x95\x90\xE2\x96\x88\xCE\xB1\xC3\x9F"), "\xCD\xDB\xE0\xE1");
   EXPECT_EQ(utf8ToCp437("O'NEIL, JR"), "O'NEIL, JR");
+  // Decomposed letters: e and a combining acute, N and a combining tilde.
+  EXPECT_EQ(utf8ToCp437("Rene\xCC\x81 N\xCC\x83"), "Ren\x82 \xA5");
   char32_t bad = 0;
   EXPECT_EQ(utf8ToCp437("Zo\xC3\xAB \xC5\x81"
                         "ukasz",
                         &bad),
             std::nullopt);  // Ł
   EXPECT_EQ(bad, U'\u0141');
+  EXPECT_EQ(utf8ToCp437("x\xCC\x81", &bad), std::nullopt);  // no such letter
+  EXPECT_EQ(bad, U'\u0301');
   EXPECT_EQ(utf8ToCp437("a\nb", &bad), std::nullopt);
   EXPECT_EQ(bad, U'\n');
   EXPECT_EQ(describeCharacter(U'\u0141'), "U+0141 (\xC5\x81)");

@@ -77,6 +77,29 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
+// Letters written as a base letter and a combining accent (as some systems
+// write them), composed into the one character code page 437 has.
+struct Composition {
+  char32_t base, mark, composed;
+};
+constexpr Composition kCompositions[] = {
+    {'C', 0x327, 0xC7}, {'u', 0x308, 0xFC}, {'e', 0x301, 0xE9}, {'a', 0x302, 0xE2},
+    {'a', 0x308, 0xE4}, {'a', 0x300, 0xE0}, {'a', 0x30A, 0xE5}, {'c', 0x327, 0xE7},
+    {'e', 0x302, 0xEA}, {'e', 0x308, 0xEB}, {'e', 0x300, 0xE8}, {'i', 0x308, 0xEF},
+    {'i', 0x302, 0xEE}, {'i', 0x300, 0xEC}, {'A', 0x308, 0xC4}, {'A', 0x30A, 0xC5},
+    {'E', 0x301, 0xC9}, {'o', 0x302, 0xF4}, {'o', 0x308, 0xF6}, {'o', 0x300, 0xF2},
+    {'u', 0x302, 0xFB}, {'u', 0x300, 0xF9}, {'y', 0x308, 0xFF}, {'O', 0x308, 0xD6},
+    {'U', 0x308, 0xDC}, {'a', 0x301, 0xE1}, {'i', 0x301, 0xED}, {'o', 0x301, 0xF3},
+    {'u', 0x301, 0xFA}, {'n', 0x303, 0xF1}, {'N', 0x303, 0xD1},
+};
+
+char32_t composed(char32_t base, char32_t mark) {
+  for (const Composition& c : kCompositions) {
+    if (c.base == base && c.mark == mark) return c.composed;
+  }
+  return 0;
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
@@ -126,7 +149,15 @@ std::u32string decodeUtf8(std::string_view utf8) {
 std::optional<std::string> utf8ToCp437(std::string_view utf8, char32_t* unmappable) {
   std::string out;
   out.reserve(utf8.size());
-  for (char32_t u : decodeUtf8(utf8)) {
+  const std::u32string text = decodeUtf8(utf8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t u = text[i];
+    if (i + 1 < text.size()) {
+      if (char32_t c = composed(u, text[i + 1])) {
+        u = c;
+        ++i;
+      }
+    }
     std::optional<uint8_t> b = cp437Byte(u);
     if (!b) {
       if (unmappable != nullptr) *unmappable = u;

@@ -22,7 +22,8 @@ struct DecodedText {
 // NUL byte or a UTF-16 or UTF-32 byte-order mark.
 DecodedText decodeText(std::string_view bytes, const std::string& fileName);
 
-// The code-page-437 form of UTF-8 text. `unmappable` (when given) receives
+// The code-page-437 form of UTF-8 text; a letter followed by a combining
+// accent counts as the accented letter. `unmappable` (when given) receives
 // the first character without such a form, as a Unicode code point (control
 // characters have none); the result is then empty.
 std::optional<std::string> utf8ToCp437(std::string_view utf8, char32_t* unmappable = nullptr);
