@@ -177,6 +177,44 @@ void putRecord(std::vector<std::string>& records, size_t length, int n, const st
   records[index] = record;
 }
 
+// A whole file of fixed-length records.
+struct WholeFile {
+  std::string name;
+  size_t length = 0;
+  std::vector<std::string> records;
+};
+
+// Replaces the files at once: every new file is written aside first, and only
+// when all of them are written do they take the place of the old ones, in the
+// order given. A failure while writing leaves every file as it was.
+void replaceFiles(const std::vector<WholeFile>& files) {
+  const auto discard = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      try {
+        discardReplacement(files[i].name);
+      } catch (const Failure&) {  // the first failure is the one to report
+      }
+    }
+  };
+  size_t written = 0;
+  try {
+    for (; written < files.size(); ++written) {
+      writeReplacement(files[written].name, files[written].length, files[written].records);
+    }
+  } catch (const Failure&) {
+    discard(0, written);
+    throw;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    try {
+      commitReplacement(files[i].name);
+    } catch (const Failure&) {
+      discard(i + 1, files.size());
+      throw;
+    }
+  }
+}
+
 std::string describe(int line, const StudentRecord& s) {
   std::string text = "line " + std::to_string(line) + ": " + fieldText(s.studentNumber());
   for (const std::string& f : {s.studentName(), s.homeroom(), s.counselorCode(), s.gradeLevel()}) {
@@ -267,10 +305,10 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
     }
     // The counters go last: until they are replaced the class reads as it
     // was, the new records lying beyond its counts.
-    replaceRecordFiles({{gradeFileName(digit), kGradeRecordLength, grades},
-                        {attendanceFileName(digit), kAttendanceRecordLength, attendance},
-                        {classFileName(digit), kClassRecordLength, roster},
-                        {kCountFile, kCountRecordLength, countsFile}});
+    replaceFiles({{gradeFileName(digit), kGradeRecordLength, grades},
+                  {attendanceFileName(digit), kAttendanceRecordLength, attendance},
+                  {classFileName(digit), kClassRecordLength, roster},
+                  {kCountFile, kCountRecordLength, countsFile}});
     out << "class " << classNumber << ": added " << added.size() << " students, lines "
         << counts.studentCount + 1 << " to " << count << "\n";
     return 0;

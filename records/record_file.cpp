@@ -72,12 +72,8 @@ void RecordFile::close() {
   fd_ = -1;
 }
 
-namespace {
-
-// Writes `records` to a new temporary file beside `name` and returns its name.
-// On a failure the temporary file is gone.
-std::string writeTemporary(const std::string& name, size_t length,
-                           const std::vector<std::string>& records) {
+void writeReplacement(const std::string& name, size_t length,
+                      const std::vector<std::string>& records) {
   const std::string temporary = name + ".new";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) failFileErrno(temporary, "cannot create");
@@ -98,10 +94,10 @@ std::string writeTemporary(const std::string& name, size_t length,
     ::unlink(temporary.c_str());
     failFileErrno(temporary, "cannot write");
   }
-  return temporary;
 }
 
-void renameInto(const std::string& temporary, const std::string& name) {
+void commitReplacement(const std::string& name) {
+  const std::string temporary = name + ".new";
   if (::rename(temporary.c_str(), name.c_str()) != 0) {
     int saved = errno;
     ::unlink(temporary.c_str());
@@ -110,31 +106,17 @@ void renameInto(const std::string& temporary, const std::string& name) {
   }
 }
 
-}  // namespace
+void discardReplacement(const std::string& name) {
+  const std::string temporary = name + ".new";
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+    failFileErrno(temporary, "cannot delete");
+  }
+}
 
 void replaceRecordFile(const std::string& name, size_t length,
                        const std::vector<std::string>& records) {
-  renameInto(writeTemporary(name, length, records), name);
-}
-
-void replaceRecordFiles(const std::vector<WholeRecordFile>& files) {
-  std::vector<std::string> temporaries;
-  try {
-    for (const WholeRecordFile& file : files) {
-      temporaries.push_back(writeTemporary(file.name, file.length, file.records));
-    }
-  } catch (...) {
-    for (const std::string& temporary : temporaries) ::unlink(temporary.c_str());
-    throw;
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    try {
-      renameInto(temporaries[i], files[i].name);
-    } catch (...) {
-      for (size_t j = i + 1; j < files.size(); ++j) ::unlink(temporaries[j].c_str());
-      throw;
-    }
-  }
+  writeReplacement(name, length, records);
+  commitReplacement(name);
 }
 
 }  // namespace quorvel

@@ -46,18 +46,13 @@ class RecordFile {
 void replaceRecordFile(const std::string& name, size_t length,
                        const std::vector<std::string>& records);
 
-// A whole file of fixed-length records, for replaceRecordFiles.
-struct WholeRecordFile {
-  std::string name;
-  size_t length = 0;
-  std::vector<std::string> records;  // each `length` bytes
-};
-
-// Replaces several files at once: every new file is written to a temporary
-// file beside it first, and only when all of them are written do they take
-// the place of the old ones, one rename each, in the order given. A failure
-// while writing leaves every file as it was; the order lets a caller put the
-// file that makes the change visible last.
-void replaceRecordFiles(const std::vector<WholeRecordFile>& files);
+// replaceRecordFile in two steps, for an operation that must write another
+// file between them: writeReplacement writes and syncs the new file as
+// `name`.new; commitReplacement renames it over `name`.
+void writeReplacement(const std::string& name, size_t length,
+                      const std::vector<std::string>& records);
+void commitReplacement(const std::string& name);
+// Removes `name`.new if there is one.
+void discardReplacement(const std::string& name);
 
 }  // namespace quorvel
