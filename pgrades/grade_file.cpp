@@ -1,5 +1,6 @@
 #include "pgrades/grade_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "console/failure.h"
@@ -88,6 +89,28 @@ void insertEntryAt(GradeRecord& record, int period, int count, int slot, const G
 
 void removeEntryAt(GradeRecord& record, int period, int count, int slot) {
   for (int s = slot; s < count; ++s) setEntryAt(record, period, s, entryAt(record, period, s + 1));
+  setEntryAt(record, period, count, GradeEntry{});
+}
+
+int laterDateSlot(const GradeRecord& record, int period, int count, float key) {
+  for (int s = 1; s <= count; ++s) {
+    if (dateKey(entryAt(record, period, s).bytes.substr(0, GradeEntry::kDateWidth)) > key) {
+      return s;
+    }
+  }
+  return count + 1;
+}
+
+int heldEntries(const GradeRecord& record, int period) {
+  for (int slot = 1; slot <= GradeRecord::kEntriesPerPeriod; ++slot) {
+    const std::string date =
+        record.bytes.substr(GradeRecord::entryOffset(period, slot), GradeEntry::kDateWidth);
+    if (date.find_first_not_of(' ') == std::string::npos ||
+        date.find_first_not_of('\0') == std::string::npos) {
+      return slot - 1;
+    }
+  }
+  return GradeRecord::kEntriesPerPeriod;
 }
 
 int dateOrderSlot(const GradeRecord& record, int period, int count, float key) {
@@ -165,6 +188,9 @@ StudentGrades readStudent(GradeState& state, int line) {
     student.entries = 1;
   }
   student.record.bytes = files.grades.read(student.slot);
+  if (state.period == 1 || state.period == 2) {
+    student.entries = std::min(student.entries, heldEntries(student.record, state.period));
+  }
   return student;
 }
 

@@ -86,8 +86,17 @@ void setEntryAt(GradeRecord& record, int period, int slot, const GradeEntry& ent
 // entries; the entries from `slot` on move down one. REQUIRES: count < 25.
 void insertEntryAt(GradeRecord& record, int period, int count, int slot, const GradeEntry& entry);
 // Takes out the entry at `slot` of an area holding `count` entries; those
-// after it move up one. REQUIRES: 1 <= slot <= count <= 25.
+// after it move up one and slot `count` becomes 12 blanks.
+// REQUIRES: 1 <= slot <= count <= 25.
 void removeEntryAt(GradeRecord& record, int period, int count, int slot);
+// Where an entry with date key `key` goes among the `count` entries of the
+// area walked from the first: before the first entry whose key is above it,
+// after them all when none is (so after every entry of the same date).
+int laterDateSlot(const GradeRecord& record, int period, int count, float key);
+// How many entries the area of `period` holds: the slots from the first up
+// to the first whose date is all blanks or all zero bytes (no entry has an
+// empty date).
+int heldEntries(const GradeRecord& record, int period);
 // Where an entry with date key `key` goes among the `count` entries of the
 // area in date order: right after the last entry whose key is not above it
 // (so after every entry of the same date), first when all are above.
@@ -171,7 +180,10 @@ void writeTitleLine(GradeState& state, const GradeRecord& title);
 
 // The roster record at `line` and the grade record it points at. A slot
 // outside the grade file or an entry count outside 0 to 25 throws Failure
-// naming the file.  REQUIRES: files open, 1 <= line <= student count.
+// naming the file. A count above the entries the grade record holds (a
+// rewrite of the grade file whose roster counts were not all written yet) is
+// taken as the entries held.  REQUIRES: files open, 1 <= line <= student
+// count.
 StudentGrades readStudent(GradeState& state, int line);
 // Writes the grade record back and, when the entry count of a marking period
 // changed, the roster record too.
