@@ -69,9 +69,12 @@ void showCaution(Console& con, int freeColumns) {
   const std::string rule(34, kHorizontal2);
   screen.setColor(0, 7);
   screen.writeAt(18, 42, kTopLeft2 + rule + kTopRight2);
-  screen.writeAt(19, 42, kVertical2 + std::string("  Caution!.. A change in the date,") + kVertical2);
-  screen.writeAt(20, 42, kVertical2 + std::string("identifier, or weight may use one ") + kVertical2);
-  screen.writeAt(21, 42, kVertical2 + std::string("of the 25 available columns on the") + kVertical2);
+  screen.writeAt(19, 42,
+                 kVertical2 + std::string("  Caution!.. A change in the date,") + kVertical2);
+  screen.writeAt(20, 42,
+                 kVertical2 + std::string("identifier, or weight may use one ") + kVertical2);
+  screen.writeAt(21, 42,
+                 kVertical2 + std::string("of the 25 available columns on the") + kVertical2);
   screen.writeAt(22, 42, kVertical2 + std::string("grade sheet."));
   if (freeColumns == 0) {
     con.tone(1000, 5);
@@ -286,9 +289,9 @@ void editFromLine(Console& con, GradeState& state, int line) {
       return;
     }
 
-    const ColumnView view = buildColumnView(entryArea(title, state.period), columns,
-                                            entryArea(student.record, state.period),
-                                            student.entries);
+    const ColumnView view =
+        buildColumnView(entryArea(title, state.period), columns,
+                        entryArea(student.record, state.period), student.entries);
     drawGrid(con, view, fullRedraw);
     showAverage(screen, student, state.period);
     showPrompts(screen);
@@ -335,9 +338,8 @@ ColumnView buildColumnView(std::string_view titleArea, int columns, std::string_
   ColumnView view;
   for (int k = 1; k <= columns; ++k) {
     GradeEntry heading;
-    heading.bytes = std::string(
-        titleArea.substr(static_cast<size_t>(k - 1) * GradeRecord::kEntrySize,
-                         GradeRecord::kEntrySize));
+    heading.bytes = std::string(titleArea.substr(
+        static_cast<size_t>(k - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize));
     std::string cell(GradeRecord::kEntrySize, ' ');
     for (int slot = 1; slot <= entries; ++slot) {
       GradeEntry own;
@@ -428,13 +430,18 @@ void editGrades(Console& con, GradeState& state) {
     screen.clear();
     screen.writeAt(8, 18, "(1) EDIT ENTRIES FOR INDIVIDUAL STUDENTS");
     screen.writeAt(10, 18, "(2) EDIT OR DELETE AN ENTRY IN THE TITLE LINE");
-    screen.writeAt(12, 5, "  the title line contains DATE, IDENTIFIER, and WEIGHT information only");
+    screen.writeAt(12, 5,
+                   "  the title line contains DATE, IDENTIFIER, and WEIGHT information only");
     screen.locate(13, 5);
     static const struct {
       const char* text;
       int color;
-    } kParts[] = {{"(changes in the", 3}, {" title", 7},  {" line will effect", 3},
-                  {" ALL", 7},            {" STUDENT ENTRIES ", 3}, {"simultaneously", 7},
+    } kParts[] = {{"(changes in the", 3},
+                  {" title", 7},
+                  {" line will effect", 3},
+                  {" ALL", 7},
+                  {" STUDENT ENTRIES ", 3},
+                  {"simultaneously", 7},
                   {")", 3}};
     for (const auto& part : kParts) {
       screen.setColor(part.color);

@@ -114,8 +114,8 @@ bool deleteColumn(Console& con, GradeState& state, GradeRecord title) {
   const int period = state.period;
   const int columns = state.columnCount;
   screen.locate(23, 1);
-  const int d = wholeAnswer(numericValue(askTyped(con, "WHICH ENTRY DO YOU WISH TO DELETE   ")),
-                            0, columns);
+  const int d =
+      wholeAnswer(numericValue(askTyped(con, "WHICH ENTRY DO YOU WISH TO DELETE   ")), 0, columns);
   blankAt(screen, 23, 1, 65);
   if (d == 0) return false;
   if (d < 1 || d > columns) {
@@ -149,8 +149,8 @@ void changeHeading(Console& con, GradeState& state, GradeRecord title, int k) {
   std::vector<StudentGrades> students = readAllStudents(state);
 
   screen.clear();
-  screen.writeAt(6, 23, "current data =>" + parsed.month + "/" + parsed.day + " " +
-                            parsed.identifier);
+  screen.writeAt(6, 23,
+                 "current data =>" + parsed.month + "/" + parsed.day + " " + parsed.identifier);
   screen.writeNumber(parsed.weight);
   screen.writeLine();
   screen.setColor(3);
