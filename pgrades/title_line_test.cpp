@@ -30,7 +30,7 @@ class TitleLineScenario : public ScenarioTest {
   void SetUp() override {
     ScenarioTest::SetUp();
     fixture::writeClass(3, {"ADAMS,JOHN", "BAKER,MARY", "CRUZ,ANA"});
-    fixture::setHeadings(3, 1, {h(1), h(2), h(3), h(4), h(5)});
+    fixture::setHeadings(3, 1, {heading(1), heading(2), heading(3), heading(4), heading(5)});
     fixture::setEntries(3, 1, 1, {mark(1, 80), mark(3, 60), mark(4, 70), mark(5, 100)}, 78);
     fixture::setEntries(3, 2, 1, {mark(1, 70), mark(2, 90)}, 80);
     fixture::setEntries(3, 3, 1, {mark(3, 50)}, 50);
@@ -42,7 +42,7 @@ class TitleLineScenario : public ScenarioTest {
   static constexpr const char* kDates[6] = {"", "9/5", "9/12", "9/21", "10/3", "10/20"};
   static constexpr char kIdents[6] = {' ', 'T', 'Q', 'T', 'Q', 'P'};
   // Heading k, its description record k + 1.
-  static std::string h(int k) { return entry(kDates[k], kIdents[k], k + 1, 1.0f); }
+  static std::string heading(int k) { return entry(kDates[k], kIdents[k], k + 1, 1.0f); }
   static std::string mark(int k, int value) { return entry(kDates[k], kIdents[k], value, 1.0f); }
   // Menu A period 1, class 3, Menu B choice 5, the title-line editor.
   void titleEditor() { keys.type("1").type("3\r").type("5").type("2\r"); }
@@ -80,7 +80,7 @@ TEST_F(TitleLineScenario, DeletingColumnThreeOfFive) {
   });
   keys.type("\r").type("X");
   run();
-  std::string title = titleWith({h(1), h(2), h(4), h(5)});
+  std::string title = titleWith({heading(1), heading(2), heading(4), heading(5)});
   title.replace(48, 12, std::string(12, ' '));  // the freed slot
   EXPECT_EQ(visible(fixture::titleRecord(3)), visible(title));
 
@@ -111,7 +111,8 @@ TEST_F(TitleLineScenario, ChangingAWeightChangesEveryAverageItCountsIn) {
   keys.type("9/21\r").type("T\r").type("3\r");
   keys.type("\r").type("X");
   run();
-  std::vector<std::string> headings = {h(1), h(2), entry("9/21", 'T', 4, 3.0f), h(4), h(5)};
+  std::vector<std::string> headings = {heading(1), heading(2), entry("9/21", 'T', 4, 3.0f),
+                                       heading(4), heading(5)};
   EXPECT_EQ(visible(fixture::titleRecord(3)), visible(titleWith(headings)));
   std::string adams = before[1];
   adams.replace(12, 12, entry("9/21", 'T', 60, 3.0f));
@@ -129,7 +130,8 @@ TEST_F(TitleLineScenario, ALaterDateMovesTheColumnAndEachMark) {
   keys.type("3\r").type("10/5\r").type("T\r").type("1\r").type("\r").type("X");
   run();
   const std::string moved = entry("10/5", 'T', 4, 1.0f);  // description kept
-  EXPECT_EQ(visible(fixture::titleRecord(3)), visible(titleWith({h(1), h(2), h(4), moved, h(5)})));
+  EXPECT_EQ(visible(fixture::titleRecord(3)),
+            visible(titleWith({heading(1), heading(2), heading(4), moved, heading(5)})));
   std::string adams = before[1];
   adams.replace(12, 24, mark(4, 70) + entry("10/5", 'T', 60, 1.0f));
   EXPECT_EQ(visible(fixture::gradeRecordOf(3, 1)), visible(adams));  // average 78 still
@@ -168,10 +170,10 @@ TEST_F(TitleLineScenario, AFailureHalfwayLeavesEveryFileAsBefore) {
     c.damage();
     const std::string grades = fileBytes("GRADE3.GDS");
     const std::string roster = fileBytes("CLASS3.GDS");
-    HeadlessConsole h;
-    h.terminal.type("1").type("3\r").type("5").type("2\r").type(c.keys);
+    HeadlessConsole other;
+    other.terminal.type("1").type("3\r").type("5").type("2\r").type(c.keys);
     try {
-      runGradeSection(h.con);
+      runGradeSection(other.con);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const Failure& f) {
       EXPECT_NE(std::string(f.what()).find(c.file), std::string::npos) << c.what << f.what();
