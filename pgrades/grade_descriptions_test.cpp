@@ -91,6 +91,17 @@ TEST_F(DescriptionsScenario, HeadingsWithoutADescriptionAreLeftOutAndEnterPrints
   EXPECT_EQ(printed.bytes.find("( 2)"), std::string::npos);
 }
 
+TEST_F(DescriptionsScenario, StoppingAtAPrinterFaultEndsTheList) {
+  printed.failNext(PrinterStatus::kNotReady);
+  choose("1", "1\r");
+  keys.type("x").type("S");
+  keys.then([&] { EXPECT_EQ(screen.text(3, 20, 22), "*****GRADES***  MENU B"); }).type("X");
+  run();
+  EXPECT_NE(printed.bytes.find("REQUIREMENTS:"), std::string::npos);  // the heading is done
+  EXPECT_EQ(printed.bytes.find("( 1)"), std::string::npos);
+  EXPECT_EQ(printed.bytes.find('\f'), std::string::npos);
+}
+
 TEST_F(DescriptionsScenario, PagingWrapsWithItsTones) {
   choose("1", "2\r");
   keys.then([&] {
