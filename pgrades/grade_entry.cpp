@@ -29,6 +29,24 @@ bool acceptableMark(const std::string& answer) {
   return answer[0] == '.' && numericValue(answer) != 0;
 }
 
+}  // namespace
+
+int takeDescriptionNumber(GradeState& state) {
+  RecordFile& notes = state.files->notes;
+  NoteRecord counter;
+  counter.bytes = notes.read(1);
+  int last = int16At(counter.bytes, NoteRecord::kCounter);
+  if (last == 0) last = 1;
+  if (last < 1 || last >= 32767) {
+    failDamaged(notes.name(), "the last description record is " + std::to_string(last));
+  }
+  putInt16(counter.bytes, NoteRecord::kCounter, 2, last + 1);
+  notes.write(1, counter.bytes);
+  return last + 1;
+}
+
+namespace {
+
 void showExistingGrade(Console& con) {
   con.screen.clear();
   con.screen.locate(10, 10);
@@ -67,20 +85,6 @@ void showCautionBox(Console& con, int freeColumns) {
 }
 
 }  // namespace
-
-int takeDescriptionNumber(GradeState& state) {
-  RecordFile& notes = state.files->notes;
-  NoteRecord counter;
-  counter.bytes = notes.read(1);
-  int last = int16At(counter.bytes, NoteRecord::kCounter);
-  if (last == 0) last = 1;
-  if (last < 1 || last >= 32767) {
-    failDamaged(notes.name(), "the last description record is " + std::to_string(last));
-  }
-  putInt16(counter.bytes, NoteRecord::kCounter, 2, last + 1);
-  notes.write(1, counter.bytes);
-  return last + 1;
-}
 
 std::optional<int> convertMark(double answer, int entryMode, int possiblePoints) {
   double mark = entryMode == 2
@@ -182,7 +186,13 @@ void insertHeading(GradeState& state, GradeRecord& title) {
   const int count = columnCount(state, title, period);
   if (count >= kMaxColumns) return;  // callers refuse a 26th column first
   const float key = dateKey(state.pendingHeading.bytes.substr(0, GradeEntry::kDateWidth));
-  const int slot = laterDateSlot(title, period, count, key);
+  int slot = count + 1;
+  for (int k = 1; k <= count; ++k) {
+    if (dateKey(entryAt(title, period, k).bytes.substr(0, GradeEntry::kDateWidth)) > key) {
+      slot = k;
+      break;
+    }
+  }
   insertEntryAt(title, period, count, slot, state.pendingHeading);
   setColumnCount(title, period, count + 1);
   writeTitleLine(state, title);

@@ -92,15 +92,6 @@ void removeEntryAt(GradeRecord& record, int period, int count, int slot) {
   setEntryAt(record, period, count, GradeEntry{});
 }
 
-int laterDateSlot(const GradeRecord& record, int period, int count, float key) {
-  for (int s = 1; s <= count; ++s) {
-    if (dateKey(entryAt(record, period, s).bytes.substr(0, GradeEntry::kDateWidth)) > key) {
-      return s;
-    }
-  }
-  return count + 1;
-}
-
 int heldEntries(const GradeRecord& record, int period) {
   for (int slot = 1; slot <= GradeRecord::kEntriesPerPeriod; ++slot) {
     const std::string date =

@@ -89,10 +89,6 @@ void insertEntryAt(GradeRecord& record, int period, int count, int slot, const G
 // after it move up one and slot `count` becomes 12 blanks.
 // REQUIRES: 1 <= slot <= count <= 25.
 void removeEntryAt(GradeRecord& record, int period, int count, int slot);
-// Where an entry with date key `key` goes among the `count` entries of the
-// area walked from the first: before the first entry whose key is above it,
-// after them all when none is (so after every entry of the same date).
-int laterDateSlot(const GradeRecord& record, int period, int count, float key);
 // How many entries the area of `period` holds: the slots from the first up
 // to the first whose date is all blanks or all zero bytes (no entry has an
 // empty date).

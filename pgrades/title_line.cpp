@@ -162,7 +162,7 @@ void changeHeading(Console& con, GradeState& state, GradeRecord title, int k) {
   heading.bytes.replace(GradeEntry::kValue, 2, old.bytes, GradeEntry::kValue, 2);
   const float key = dateKey(dateOf(heading));
   removeEntryAt(title, period, columns, k);
-  insertEntryAt(title, period, columns - 1, laterDateSlot(title, period, columns - 1, key),
+  insertEntryAt(title, period, columns - 1, dateOrderSlot(title, period, columns - 1, key),
                 heading);
 
   for (StudentGrades& student : students) {
@@ -174,7 +174,7 @@ void changeHeading(Console& con, GradeState& state, GradeRecord title, int k) {
     const int others = student.entries - 1;
     removeEntryAt(student.record, period, student.entries, slot);
     insertEntryAt(student.record, period, others,
-                  laterDateSlot(student.record, period, others, key), changed);
+                  dateOrderSlot(student.record, period, others, key), changed);
     computeAverage(student.record, period, student.entries);
   }
   rewriteGradeFile(state, title, students);
