@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/failure.h"
 #include "pgrades/grade_menus.h"
 #include "pgrades/grade_test_fixture.h"
 #include "tests/test_support.h"
@@ -300,6 +301,24 @@ TEST_F(GradeEditorScenario, TheSubMenuLeavesForMenuBOnAnyOtherAnswer) {
       [&] { EXPECT_EQ(screen.text(3, 20, 38), "*****GRADES***  MENU B  ***GRADES*****"); });
   keys.type("X");
   run();
+}
+
+TEST_F(GradeEditorScenario, ADamagedEntryCountIsReportedAndNothingWritten) {
+  StudentRecord r = fixture::rosterAt(3, 2);
+  r.setEntries(1, 26);
+  fixture::writeRecord("CLASS3.GDS", 50, 2, r.bytes);
+  const std::string grades = fileBytes("GRADE3.GDS");
+  const std::string roster = fileBytes("CLASS3.GDS");
+  editLine("1\r");
+  keys.type(kDown);
+  try {
+    runGradeSection(con);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_NE(std::string(f.what()).find("damaged file CLASS3.GDS"), std::string::npos) << f.what();
+  }
+  EXPECT_EQ(fileBytes("GRADE3.GDS"), grades);
+  EXPECT_EQ(fileBytes("CLASS3.GDS"), roster);
 }
 
 TEST(ColumnViewTest, EachColumnTakesTheFirstSameEntryOfTheStudent) {
