@@ -47,8 +47,7 @@ std::string gridLine(const char* label, bool numbered) {
 void drawFrame(Screen& screen) {
   static const char* const kLabels[6] = {" Index #", " Month..", " Day ...",
                                          " Ident..", " Weight.", " Grade.."};
-  screen.setColor(7, 0);
-  screen.setColor(std::nullopt, 1);
+  screen.setColor(7, 1);
   for (int row = 2; row <= 14; ++row) blankAt(screen, row, 1, 77);
   screen.showCursor(false);
   screen.setColor(3, 1);
@@ -117,10 +116,7 @@ void editExamMark(Console& con, GradeState& state, StudentGrades student) {
   screen.setColor(3);
   screen.write("ENTER THE SAME OR A DIFFERENT GRADE ... just ENTER to delete a grade");
   state.student = std::move(student);
-  const int saved = state.promptFlag;
-  state.promptFlag = 0;
-  gradeStudent(con, state, state.student.line);
-  state.promptFlag = saved;
+  gradeStudent(con, state, state.student.line);  // the prompt flag is 0 here
 }
 
 // The average box at row 16, column 58.
