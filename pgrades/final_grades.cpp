@@ -153,7 +153,7 @@ void showOneStudent(Console& con, GradeState& state, const SemesterWeights& weig
   closeGradeFiles(state);
   con.keyboard.flush();
   screen.write("STRIKE ANY KEY WHEN READY");
-  con.keyboard.waitKey();
+  con.keyboard.waitOneKey();
 }
 
 }  // namespace

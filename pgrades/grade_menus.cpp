@@ -33,7 +33,7 @@ int showMenuA(Console& con) {
   }
   screen.writeLine("              any other key ... RETURN TO THE MAIN MENU");
   con.keyboard.flush();
-  int period = keyValue(con.keyboard.waitKey());
+  int period = keyValue(con.keyboard.waitOneKey());
   screen.setColor(7);
   screen.clear();
   screen.setColor(3);
@@ -69,7 +69,7 @@ int showMenuB(Console& con, GradeState& state) {
   con.tone(200, 4.5);
   con.keyboard.flush();
   screen.setColor(7);
-  int choice = keyValue(con.keyboard.waitKey());
+  int choice = keyValue(con.keyboard.waitOneKey());
   screen.clear();
   screen.setColor(3);
   return choice;
