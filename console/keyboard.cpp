@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/upper_case.h"
 #include "console/numbers.h"
-#include "console/upper_case.h"
 
 namespace quorvel {
 namespace {

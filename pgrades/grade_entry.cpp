@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/failure.h"
+#include "base/failure.h"
+#include "console/box_chars.h"
 #include "console/numbers.h"
 #include "pattend/dates.h"
 #include "pgrades/averages.h"
-#include "pgrades/box_chars.h"
 #include "records/fields.h"
 
 namespace quorvel {

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "console/failure.h"
+#include "base/failure.h"
+#include "base/text_fields.h"
 #include "pattend/dates.h"
 #include "records/data_files.h"
 #include "records/fields.h"
@@ -182,8 +183,7 @@ void writeRoster(GradeState& state, const StudentGrades& student) {
 }
 
 std::string rightJustified2(int number) {
-  std::string text = std::to_string(number);
-  return text.size() < 2 ? " " + text : text;
+  return rightJustified(std::to_string(number), 2, Overflow::kWhole);
 }
 
 std::string lineAndName(int line, const StudentRecord& roster) {

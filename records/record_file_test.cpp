@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "records/data_files.h"
 #include "records/fields.h"
 #include "tests/test_support.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/numbers.h"
 #include "records/record_file.h"
 

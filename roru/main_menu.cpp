@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/upper_case.h"
 #include "calendar/calendar.h"
-#include "console/upper_case.h"
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
 #include "roru/class_sheet.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/numbers.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"

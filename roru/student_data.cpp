@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/upper_case.h"
 #include "console/numbers.h"
-#include "console/upper_case.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/upper_case.h"
+#include "base/upper_case.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/upper_case.h"
+#include "base/upper_case.h"
 #include "records/attendance_record.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
