@@ -165,8 +165,7 @@ StudentGrades loadSemesterComponents(GradeState& state, int line, const Semester
   sw = 0;
   for (int period = 1; period <= 3; ++period) {
     if (!hasMark(student.record, period)) continue;
-    putReal32(student.record.bytes, GradeRecord::resultOffset(period) + 2, 4,
-              weights.weight[period - 1]);
+    setResultWeight(student.record, period, weights.weight[period - 1]);
     sw = sw + weights.weight[period - 1];
   }
   for (int period = 1; period <= 3; ++period) {

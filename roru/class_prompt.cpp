@@ -26,34 +26,10 @@ ClassChoice chooseClass(Console& con, std::string_view title) {
   }
 }
 
-ClassCounts readClassCounts(int classNumber) {
-  RecordFile file(kCountFile, kCountRecordLength);
-  std::string record = file.read(classNumber);
-  ClassCounts counts{int16At(record, 0), int16At(record, 2)};
-  if (counts.studentCount < 0 || counts.studentCount > kMaxStudents) {
-    failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has " +
-                                std::to_string(counts.studentCount) + " students");
-  }
-  if (counts.lastSlot < 0 || (counts.studentCount > 0 && counts.lastSlot < 1)) {
-    failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has last slot " +
-                                std::to_string(counts.lastSlot));
-  }
-  return counts;
-}
-
 void reportClassEmpty(Console& con, double seconds) {
   con.screen.clear();
   con.screen.writeAt(10, 10, "CLASS IS EMPTY");
   con.pause(seconds);
-}
-
-void writeClassCounts(int classNumber, int studentCount, int lastSlot) {
-  RecordFile file(kCountFile, kCountRecordLength);
-  std::string record = file.read(classNumber);
-  putInt16(record, 0, 2, studentCount);
-  putInt16(record, 2, 2, lastSlot);
-  file.write(classNumber, record);
-  file.close();
 }
 
 }  // namespace quorvel

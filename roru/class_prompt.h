@@ -1,9 +1,11 @@
-// Choosing a class and reading and writing its counters in COUNT.GDS.
+// Choosing a class; its counters are read and written in
+// records/class_counts.h.
 #pragma once
 
 #include <string_view>
 
 #include "console/console.h"
+#include "records/class_counts.h"  // readClassCounts, writeClassCounts
 #include "records/student_record.h"
 
 namespace quorvel {
@@ -18,16 +20,8 @@ struct ClassChoice {
 // 7. A refused answer beeps and asks again on a cleared screen.
 ClassChoice chooseClass(Console& con, std::string_view title);
 
-// The counters of class `classNumber` (1-7): zeros for a class never written.
-// A record outside the limits (a count below 0 or above 50, a class with
-// students whose last slot is below 1) throws Failure naming COUNT.GDS.
-ClassCounts readClassCounts(int classNumber);
-
 // Clears the screen, writes "CLASS IS EMPTY" at row 10, column 10 and
 // pauses `seconds`.
 void reportClassEmpty(Console& con, double seconds);
-
-// Stores the counters of class `classNumber`.
-void writeClassCounts(int classNumber, int studentCount, int lastSlot);
 
 }  // namespace quorvel
