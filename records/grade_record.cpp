@@ -115,6 +115,16 @@ void setMark(GradeRecord& record, int period, std::optional<int> mark) {
   }
 }
 
+void setResult(GradeRecord& record, int period, std::optional<int> mark) {
+  const size_t offset = GradeRecord::resultOffset(period);
+  const size_t width = period == 4 ? GradeRecord::kSemesterWidth : GradeRecord::kResultWidth;
+  if (mark) {
+    putInt16(record.bytes, offset, width, *mark);
+  } else {
+    setBlank(record.bytes, offset, width);
+  }
+}
+
 void setResultWeight(GradeRecord& record, int period, float weight) {
   putReal32(record.bytes, GradeRecord::resultOffset(period) + 2, 4, weight);
 }

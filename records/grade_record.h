@@ -131,6 +131,9 @@ void removeEntryAt(GradeRecord& record, int period, int count, int slot);
 // semester average): whether the first two bytes hold a mark, and the mark.
 bool hasMark(const GradeRecord& record, int period);
 int markOf(const GradeRecord& record, int period);
+// Sets the whole result field of `period` (1-4) to `mark` followed by
+// blanks, or to blanks when empty.
+void setResult(GradeRecord& record, int period, std::optional<int> mark);
 // Sets the 2-byte mark of result field `period` (empty: two blanks); the
 // rest of the field is left as it is.
 void setMark(GradeRecord& record, int period, std::optional<int> mark);

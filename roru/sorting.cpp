@@ -70,10 +70,9 @@ long gradeKey(const RecordFile& grades, const RecordFile& roster, const StudentR
     failDamaged(roster.name(),
                 "line " + std::to_string(line) + " has slot " + std::to_string(slot));
   }
-  std::string record = grades.read(slot);
-  size_t offset = GradeRecord::resultOffset(period);
-  if (isBlankInt16(record, offset)) return kNoGrade;
-  return int16At(record, offset);
+  const GradeRecord record{grades.read(slot)};
+  if (!hasMark(record, period)) return kNoGrade;
+  return markOf(record, period);
 }
 
 void drawSortMenu(Console& con, int classNumber) {
