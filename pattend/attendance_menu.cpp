@@ -186,15 +186,12 @@ std::optional<AttendanceClass> openClassForAttendance(Console& con, int choice) 
   ClassChoice chosen = chooseClass(con, classTitle(choice));
   if (chosen.number == 0) return std::nullopt;
   con.screen.clear();
-  ClassCounts counts = readClassCounts(chosen.number);
-  if (counts.studentCount == 0 || counts.studentCount > kMaxStudents) {
-    reportClassEmpty(con, 4);
-    return std::nullopt;
-  }
-  AttendanceClass cls{chosen.number, chosen.digit, counts,
+  const std::optional<ClassCounts> counts = countsUnlessEmpty(con, chosen.number, 4);
+  if (!counts) return std::nullopt;
+  AttendanceClass cls{chosen.number, chosen.digit, *counts,
                       RecordFile(classFileName(chosen.digit), kClassRecordLength),
                       RecordFile(attendanceFileName(chosen.digit), kAttendanceRecordLength)};
-  prepareAttendanceFile(cls.attendance, counts.lastSlot);
+  prepareAttendanceFile(cls.attendance, counts->lastSlot);
   return cls;
 }
 

@@ -156,12 +156,12 @@ void runGradeSection(Console& con) {
     state.classDigit = choice.digit;
     state.menuState = GradeState::kReopen;
     while (state.menuState >= GradeState::kReopen) {
-      state.studentCount = readClassCounts(state.classNumber).studentCount;
-      if (state.studentCount <= 0) {
-        reportClassEmpty(con, 2);
+      const std::optional<ClassCounts> counts = countsUnlessEmpty(con, state.classNumber, 2);
+      if (!counts) {
         state.menuState = GradeState::kMenuA;
         break;
       }
+      state.studentCount = counts->studentCount;
       openGradeFiles(state);
       if (state.period == 4) {
         runFinalGrading(con, state);

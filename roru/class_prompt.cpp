@@ -32,4 +32,34 @@ void reportClassEmpty(Console& con, double seconds) {
   con.pause(seconds);
 }
 
+std::optional<ClassChoice> beginClassOperation(Console& con, std::string_view title, int color) {
+  con.tone(200, 4.5);
+  con.screen.setColor(7, 0, 0);
+  con.screen.clear();
+  con.screen.setColor(color);
+  const ClassChoice choice = chooseClass(con, title);
+  if (choice.number == 0) return std::nullopt;
+  return choice;
+}
+
+std::optional<ClassCounts> countsUnlessEmpty(Console& con, int classNumber, double pauseSeconds) {
+  // readClassCounts refuses a count below 0 or above the roster's limit, so
+  // a count of 0 is the only empty class.
+  const ClassCounts counts = readClassCounts(classNumber);
+  if (counts.studentCount == 0) {
+    reportClassEmpty(con, pauseSeconds);
+    return std::nullopt;
+  }
+  return counts;
+}
+
+std::optional<OpenedClass> openClass(Console& con, std::string_view title, int color,
+                                     double pauseSeconds) {
+  const std::optional<ClassChoice> choice = beginClassOperation(con, title, color);
+  if (!choice) return std::nullopt;
+  const std::optional<ClassCounts> counts = countsUnlessEmpty(con, choice->number, pauseSeconds);
+  if (!counts) return std::nullopt;
+  return OpenedClass{*choice, *counts};
+}
+
 }  // namespace quorvel

@@ -128,18 +128,11 @@ void printHeading(Printer& printer, const Grid& grid) {
 
 void printClassSheet(Console& con) {
   con.abortKey = 'X';
-  con.tone(200, 4.5);
   Screen& screen = con.screen;
-  screen.setColor(7, 0, 0);
-  screen.clear();
-  screen.setColor(3);
-  ClassChoice choice = chooseClass(con, "PRINT A CLASS SHEET");
-  if (choice.number == 0) return;
-  ClassCounts counts = readClassCounts(choice.number);
-  if (counts.studentCount <= 0) {
-    reportClassEmpty(con, 2);
-    return;
-  }
+  const std::optional<OpenedClass> opened = openClass(con, "PRINT A CLASS SHEET", 3);
+  if (!opened) return;
+  const ClassChoice choice = opened->choice;
+  const ClassCounts counts = opened->counts;
   const int period = askMarkingPeriod(con);
   const int option = askPrintingOption(con);
 

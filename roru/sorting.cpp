@@ -115,17 +115,10 @@ std::optional<int> askGradePeriod(Console& con) {
 
 void sortClass(Console& con) {
   for (;;) {
-    con.tone(200, 4.5);
-    con.screen.setColor(7, 0, 0);
-    con.screen.clear();
-    con.screen.setColor(6);
-    ClassChoice choice = chooseClass(con, "SORT A CLASS LIST");
-    if (choice.number == 0) return;
-    ClassCounts counts = readClassCounts(choice.number);
-    if (counts.studentCount <= 0) {
-      reportClassEmpty(con, 2);
-      return;
-    }
+    const std::optional<OpenedClass> opened = openClass(con, "SORT A CLASS LIST", 6);
+    if (!opened) return;
+    const ClassChoice choice = opened->choice;
+    const ClassCounts counts = opened->counts;
     bool anotherClass = false;
     while (!anotherClass) {
       drawSortMenu(con, choice.number);

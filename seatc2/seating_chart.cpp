@@ -161,9 +161,8 @@ void runSeatingChart(Console& con) {
   con.screen.clear();
   const ClassChoice choice = chooseClass(con, "SEATING CHART FOR RECTANGULAR ARRANGEMENTS");
   if (choice.number == 0) return;
-  const ClassCounts counts = readClassCounts(choice.number);
-  if (counts.studentCount == 0) {
-    reportClassEmpty(con, 2);
+  const std::optional<ClassCounts> counts = countsUnlessEmpty(con, choice.number, 2);
+  if (!counts) {
     con.screen.clear();
     return;
   }
@@ -177,7 +176,7 @@ void runSeatingChart(Console& con) {
   s.writeAt(10, 10, "ONE MOMENT PLEASE");
   {
     RecordFile roster(classFileName(choice.digit), kClassRecordLength);
-    const SeatTable table = fillSeats(size.rows, size.columns, counts.studentCount, roster);
+    const SeatTable table = fillSeats(size.rows, size.columns, counts->studentCount, roster);
     roster.close();
     printChart(con, table, size, choice.digit);
   }
