@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "pgrades/grade_test_fixture.h"
+#include "records/class_counts.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
