@@ -77,7 +77,7 @@ inline void writeClass(const Class& c) {
   for (const auto* group : {&c.roster, &c.departed}) {
     for (const Student& s : *group) {
       if (s.slot < 1 || s.slot > c.lastSlot) continue;
-      records[static_cast<size_t>(s.slot + 3)] = attendanceBytes(s.absences, s.tardies, s.marks);
+      records[static_cast<size_t>(s.slot) + 3] = attendanceBytes(s.absences, s.tardies, s.marks);
     }
   }
   std::string file;

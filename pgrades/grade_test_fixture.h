@@ -74,6 +74,7 @@ inline void writeClass(int classNumber, const std::vector<std::string>& names,
 
 inline std::vector<std::string> generatedNames(int count) {
   std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) names.push_back(nameOf(i));
   return names;
 }

@@ -23,6 +23,7 @@ Pupil pupil(int n) {
 
 std::vector<Pupil> pupils(const std::vector<int>& lines) {
   std::vector<Pupil> list;
+  list.reserve(lines.size());
   for (int n : lines) list.push_back(pupil(n));
   return list;
 }
