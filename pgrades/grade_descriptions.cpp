@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/numbers.h"
 #include "pgrades/grade_editor.h"
 #include "pgrades/grade_entry.h"
@@ -16,10 +16,9 @@ constexpr char kFormFeed = 12;
 // The description number of heading `k`, or nothing when it has none (0 or
 // two blanks). A number naming no description record throws Failure.
 std::optional<int> descriptionNumber(GradeState& state, const GradeRecord& title, int k) {
-  const size_t offset = GradeRecord::entryOffset(state.period, k) + GradeEntry::kValue;
-  if (isBlankInt16(title.bytes, offset)) return std::nullopt;
-  const int number = int16At(title.bytes, offset);
-  if (number == 0) return std::nullopt;
+  const ParsedEntry heading = parseEntry(entryAt(title, state.period, k));
+  if (heading.valueBlank || heading.value == 0) return std::nullopt;
+  const int number = heading.value;
   const RecordFile& notes = state.files->notes;
   if (number < 2 || number > notes.recordCount()) {
     failDamaged(state.files->grades.name(),
@@ -34,7 +33,7 @@ std::string descriptionText(GradeState& state, std::optional<int> number) {
   if (!number) return std::string(NoteRecord::kTextWidth, ' ');
   NoteRecord note;
   note.bytes = state.files->notes.read(*number);
-  return textAt(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth);
+  return noteText(note);
 }
 
 void printDescriptions(Console& con, GradeState& state, const GradeRecord& title) {
@@ -74,12 +73,13 @@ void storeDescription(GradeState& state, int q, const std::string& text) {
   if (!number) {
     if (text.empty()) return;
     number = takeDescriptionNumber(state);
-    putInt16(title.bytes, GradeRecord::entryOffset(state.period, q) + GradeEntry::kValue, 2,
-             *number);
+    GradeEntry heading = entryAt(title, state.period, q);
+    setEntryValue(heading, number);
+    setEntryAt(title, state.period, q, heading);
   }
   NoteRecord note;
   note.bytes = state.files->notes.read(*number);
-  setText(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth, text);
+  setNoteText(note, text);
   state.files->notes.write(*number, note.bytes);
   writeTitleLine(state, title);
 }
@@ -120,15 +120,12 @@ void editDescriptions(Console& con, GradeState& state) {
     screen.writeLine();
     screen.writeLine("          OR ANY OTHER KEY TO END THIS SESSION.");
     keyboard.flush();
-    const char key = keyboard.waitKey();
-    if (key == '\0') {
-      const char code = keyboard.waitKey();
-      if (code == 'H' || code == 'P') {
-        q += code == 'P' ? 1 : -1;
-        continue;
-      }
+    const Key key = keyboard.nextKey();
+    if (key == Key{0, scan::kUp} || key == Key{0, scan::kDown}) {
+      q += key.scan == scan::kDown ? 1 : -1;
+      continue;
     }
-    if (key != ' ') {
+    if (key != Key{' ', 0}) {
       keyboard.flush();
       screen.setColor(3, 0);
       return;

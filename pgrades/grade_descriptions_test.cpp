@@ -14,10 +14,6 @@ namespace {
 
 using fixture::entry;
 
-std::string int16Bytes(int v) {
-  return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
-}
-
 std::string note(const std::string& text) {
   return text + std::string(57 - text.size(), ' ') + std::string(3, '\0');
 }

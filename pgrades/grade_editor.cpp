@@ -3,10 +3,11 @@
 #include <cmath>
 #include <optional>
 
+#include "base/text_fields.h"
+#include "console/box_chars.h"
 #include "console/numbers.h"
 #include "pattend/dates.h"
 #include "pgrades/averages.h"
-#include "pgrades/box_chars.h"
 #include "pgrades/grade_entry.h"
 #include "pgrades/title_line.h"
 #include "records/fields.h"
@@ -28,8 +29,7 @@ void blankAt(Screen& screen, int row, int column, int count) {
 // characters.
 std::string cellText(std::string text) {
   if (text.size() > 3 && text[0] == ' ') text.erase(0, 1);
-  if (text.size() >= 3) return text.substr(0, 3);
-  return std::string(3 - text.size(), ' ') + text;
+  return rightJustified(text, 3);
 }
 
 // One of the six lines of the grid, 109 characters: an 8-character label,
@@ -170,8 +170,7 @@ bool askChange(Console& con, GradeState& state, int selection) {
   switch (selection) {
     case 1: {
       std::string date = answer;
-      std::string padded = date;
-      padded.resize(std::max(padded.size(), GradeEntry::kDateWidth), ' ');
+      const std::string padded = leftJustified(date, GradeEntry::kDateWidth, Overflow::kWhole);
       if (padded == state.editDate) return false;
       const int row = screen.cursorRow();
       bool refused = checkDate(con, date) != 0;
@@ -223,8 +222,8 @@ void changeEntry(Console& con, GradeState& state, StudentGrades& student, int co
   Screen& screen = con.screen;
   const int period = state.period;
   ParsedEntry entry = parseEntry(entryArea(student.record, period), slot);
-  state.editDate = entry.month + "/" + entry.day;
-  state.editDate.resize(std::max(state.editDate.size(), GradeEntry::kDateWidth), ' ');
+  state.editDate =
+      leftJustified(entry.month + "/" + entry.day, GradeEntry::kDateWidth, Overflow::kWhole);
   state.editIdentifier = entry.identifier;
   state.editMark = entry.value;
   state.editWeight = entry.weight;
@@ -392,30 +391,30 @@ IndexAnswer readIndexNumber(Console& con, bool arrows) {
   screen.write("? ");
   std::string text;
   for (;;) {
-    const char key = keyboard.waitKey();
-    if (key == '\0') {
-      const char code = keyboard.waitKey();
+    const Key key = keyboard.nextKey();
+    const char code = static_cast<char>(key.code);
+    if (key.code == 0) {
       if (!arrows) {
-        text += key;
-        text += code;
+        text += '\0';
+        text += static_cast<char>(key.scan);
         continue;
       }
-      if (code == 'H') return {IndexAnswer::kPrevious, 0};
-      if (code == 'P') return {IndexAnswer::kNext, 0};
-      if (code != 'K') return {IndexAnswer::kLeave, 0};
-    } else if (text.empty() && key != '-' && numericValue(std::string(1, key)) == 0) {
+      if (key.scan == scan::kUp) return {IndexAnswer::kPrevious, 0};
+      if (key.scan == scan::kDown) return {IndexAnswer::kNext, 0};
+      if (key.scan != scan::kLeft) return {IndexAnswer::kLeave, 0};
+    } else if (text.empty() && code != '-' && numericValue(std::string(1, code)) == 0) {
       return {IndexAnswer::kLeave, 0};
     }
-    if (key == '\0' || key == '\b') {
+    if (key.code == 0 || code == '\b') {
       if (!text.empty()) {
         text.pop_back();
         screen.rubOut();
       }
       continue;
     }
-    if (key == '\r') return {IndexAnswer::kNumber, numericValue(text)};
-    screen.write(std::string(1, key));
-    text += key;
+    if (code == '\r') return {IndexAnswer::kNumber, numericValue(text)};
+    screen.write(std::string(1, code));
+    text += code;
   }
 }
 

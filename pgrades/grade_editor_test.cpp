@@ -12,10 +12,6 @@ namespace {
 
 using fixture::entry;
 
-std::string int16Bytes(int v) {
-  return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
-}
-
 // A period-1 result field: the average and four blanks, or six blanks.
 std::string result(std::optional<int> average) {
   return average ? int16Bytes(*average) + "    " : std::string(6, ' ');

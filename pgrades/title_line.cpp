@@ -27,10 +27,6 @@ void showOneMoment(Screen& screen) {
   screen.writeAt(10, 5, "ONE MOMENT PLEASE");
 }
 
-std::string dateOf(const GradeEntry& entry) {
-  return entry.bytes.substr(GradeEntry::kDate, GradeEntry::kDateWidth);
-}
-
 // The first of the student's entries that is the same column as `heading`;
 // 0 when he has none.
 int slotOfColumn(const StudentGrades& student, int period, const GradeEntry& heading) {
@@ -159,8 +155,8 @@ void changeHeading(Console& con, GradeState& state, GradeRecord title, int k) {
   showOneMoment(screen);
 
   GradeEntry heading = state.pendingHeading;
-  heading.bytes.replace(GradeEntry::kValue, 2, old.bytes, GradeEntry::kValue, 2);
-  const float key = dateKey(dateOf(heading));
+  copyEntryValue(heading, old);
+  const float key = dateKey(entryDate(heading));
   removeEntryAt(title, period, columns, k);
   insertEntryAt(title, period, columns - 1, dateOrderSlot(title, period, columns - 1, key),
                 heading);
@@ -169,8 +165,7 @@ void changeHeading(Console& con, GradeState& state, GradeRecord title, int k) {
     const int slot = slotOfColumn(student, period, old);
     if (slot == 0) continue;
     GradeEntry changed = heading;
-    changed.bytes.replace(GradeEntry::kValue, 2, student.record.bytes,
-                          GradeRecord::entryOffset(period, slot) + GradeEntry::kValue, 2);
+    copyEntryValue(changed, entryAt(student.record, period, slot));
     const int others = student.entries - 1;
     removeEntryAt(student.record, period, student.entries, slot);
     insertEntryAt(student.record, period, others,

@@ -16,8 +16,10 @@
 
 #include "console/headless.h"
 #include "pgrades/grade_menus.h"
-#include "pgrades/grade_test_fixture.h"
+#include "records/class_counts.h"
+#include "records/grade_record.h"
 #include "records/record_file.h"
+#include "records/student_record.h"
 
 namespace quorvel {
 namespace {
@@ -46,15 +48,30 @@ class FullClass {
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     dir_ = pattern;
     std::filesystem::current_path(dir_);
-    fixture::writeClass(3, fixture::generatedNames(kStudents));
-    std::vector<std::string> headings;
-    std::vector<std::string> marks;
+    GradeRecord title = newTitleRecord();
+    GradeRecord student = newStudentGradeRecord();
     for (int k = 1; k <= 25; ++k) {
-      headings.push_back(fixture::entry("9/" + std::to_string(k), 'T', k + 1, 1.0f));
-      marks.push_back(fixture::entry("9/" + std::to_string(k), 'T', 60 + k, 1.0f));
+      const std::string date = "9/" + std::to_string(k);
+      setEntryAt(title, 1, k, makeEntry(date, "T", k + 1, 1.0f));
+      setEntryAt(student, 1, k, makeEntry(date, "T", 60 + k, 1.0f));
     }
-    fixture::setHeadings(3, 1, headings);
-    for (int line = 1; line <= kStudents; ++line) fixture::setEntries(3, line, 1, marks, 73);
+    setColumnCount(title, 1, 25);
+    setResult(student, 1, 73);
+    RecordFile grades("GRADE3.GDS", kGradeRecordLength);
+    RecordFile roster("CLASS3.GDS", kClassRecordLength);
+    grades.write(1, title.bytes);
+    for (int line = 1; line <= kStudents; ++line) {
+      StudentRecord r;
+      r.setStudentNumber(std::to_string(line));
+      r.setStudentName("STUDENT" + std::to_string(line) + ",ANN");
+      r.setRecordSlot(line + 1);
+      r.setEntries(1, 25);
+      r.setEntries(2, 0);
+      r.setReserved();
+      roster.write(line, r.bytes);
+      grades.write(line + 1, student.bytes);
+    }
+    writeClassCounts(3, kStudents, kStudents + 1);
     grades_ = readAll("GRADE3.GDS");
     roster_ = readAll("CLASS3.GDS");
   }

@@ -15,10 +15,6 @@ namespace {
 
 using fixture::entry;
 
-std::string int16Bytes(int v) {
-  return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
-}
-
 std::string result(std::optional<int> average) {
   return average ? int16Bytes(*average) + "    " : std::string(6, ' ');
 }
