@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "console/console.h"
-#include "console/failure.h"
 #include "console/printer_port.h"
 #include "console/terminal_backend.h"
 #include "exchange/class_export.h"

@@ -9,17 +9,17 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/failure.h"
 #include "console/cp437.h"
-#include "console/failure.h"
 #include "exchange/csv.h"
 #include "exchange/exchange_files.h"
 #include "pattend/attendance_file.h"
 #include "pgrades/grade_file.h"
 #include "records/attendance_record.h"
+#include "records/class_counts.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
-#include "roru/class_prompt.h"
 
 namespace quorvel {
 namespace {
@@ -36,16 +36,16 @@ std::string weightText(float weight) {
 std::string headingTitle(int period, const GradeEntry& heading,
                          const std::vector<std::string>& notes) {
   const ParsedEntry parsed = parseEntry(heading);
-  std::string title = "P" + std::to_string(period) + " " +
-                      fieldText(textAt(heading.bytes, GradeEntry::kDate, GradeEntry::kDateWidth));
+  std::string title = "P" + std::to_string(period) + " " + fieldText(entryDate(heading));
   if (parsed.identifier != " " && !parsed.identifier.empty()) {
     title += " " + fieldText(parsed.identifier);
   }
   title += " w" + weightText(parsed.weight);
   if (!parsed.valueBlank && parsed.value >= 2 &&
       static_cast<size_t>(parsed.value) <= notes.size()) {
-    const std::string description = fieldText(textAt(notes[static_cast<size_t>(parsed.value - 1)],
-                                                     NoteRecord::kText, NoteRecord::kTextWidth));
+    NoteRecord note;
+    note.bytes = notes[static_cast<size_t>(parsed.value - 1)];
+    const std::string description = fieldText(noteText(note));
     if (!description.empty()) title += " " + description;
   }
   return title;
@@ -57,13 +57,12 @@ std::string headingTitle(int period, const GradeEntry& heading,
 // stamped, was never computed and is empty (a computed average of 0 is
 // stamped).
 SheetCell semesterCell(const GradeRecord& record) {
-  const size_t at = GradeRecord::resultOffset(4);
-  if (record.bytes[at] == '\0' && record.bytes[at + 1] == '\0') {
+  if (semesterFieldZero(record)) {
     bool marked = false, stamped = true;
     for (int period = 1; period <= 3; ++period) {
       if (!hasMark(record, period)) continue;
       marked = true;
-      if (textAt(record.bytes, GradeRecord::resultOffset(period) + 2, 4) == "    ") stamped = false;
+      if (!hasResultWeight(record, period)) stamped = false;
     }
     if (!marked || !stamped) return SheetCell::empty();
   }
@@ -183,7 +182,7 @@ ClassTables readClassTables(int classNumber) {
         for (int e = 1; e <= entries; ++e) {
           const GradeEntry entry = entryAt(record, period, e);
           if (sameColumn(entry, h)) {
-            mark = SheetCell::ofNumber(int16At(entry.bytes, GradeEntry::kValue));
+            mark = SheetCell::ofNumber(parseEntry(entry).value);
             break;
           }
         }

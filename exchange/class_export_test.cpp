@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "exchange/csv.h"
 #include "exchange/exchange_files.h"
 #include "exchange/exchange_test_fixture.h"
@@ -206,19 +206,18 @@ TEST_F(ClassExportTest, ASemesterAverageNeverComputedIsEmpty) {
   // Line 1: zero bytes in the semester field, marks not stamped with the
   // semester weights: never computed. Line 2: the same zero bytes after the
   // grading stamped its weights: a computed 0.
-  RecordFile grades(gradeFileName('1'), kGradeRecordLength);
-  for (int slot : {2, 3}) {
-    std::string r = grades.read(slot);
-    r[618] = r[619] = '\0';
+  std::string grades = fileBytes("GRADE1.GDS");
+  for (size_t slot : {2u, 3u}) {
+    const size_t at = (slot - 1) * 640;
+    grades.replace(at + 618, 2, std::string(2, '\0'));
     if (slot == 3) {
-      for (int p = 1; p <= 3; ++p) {
-        if (r.substr(GradeRecord::resultOffset(p), 2) != "  ") {
-          putReal32(r, GradeRecord::resultOffset(p) + 2, 4, 1.0f);
-        }
+      for (size_t result : {300u, 606u, 612u}) {
+        if (grades.substr(at + result, 2) != "  ")
+          grades.replace(at + result + 2, 4, real32Bytes(1.0f));
       }
     }
-    grades.write(slot, r);
   }
+  writeFileBytes("GRADE1.GDS", grades);
   const ClassTables tables = readClassTables(1);
   const size_t semester = tables.marks.rows[0].size() - 3;
   ASSERT_EQ(tables.marks.rows[0][semester].text, "Semester average");
@@ -261,7 +260,7 @@ TEST_F(ClassExportTest, BadInputIsRefusedAndWritesNothing) {
   EXPECT_FALSE(fileExists("class5.csv"));
 
   // A damaged class is named as damaged.
-  RecordFile(classFileName('4'), kClassRecordLength).write(2, std::string(50, '\0'));
+  writeFileBytes("CLASS4.GDS", fileBytes("CLASS4.GDS").substr(0, 50) + std::string(50, '\0'));
   const CommandRun damaged = exportWith({"4"});
   EXPECT_EQ(damaged.status, 1);
   EXPECT_NE(damaged.err.find("damaged file CLASS4.GDS: line 2 points at grade record 0"),

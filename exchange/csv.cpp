@@ -1,6 +1,6 @@
 #include "exchange/csv.h"
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace quorvel {
 namespace {

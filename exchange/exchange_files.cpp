@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/failure.h"
 #include "console/cp437.h"
-#include "console/failure.h"
+#include "records/class_counts.h"
 #include "records/record_file.h"
-#include "roru/class_prompt.h"
 
 namespace quorvel {
 

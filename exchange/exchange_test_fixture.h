@@ -3,19 +3,12 @@
 // into its files, and the values each cell of its export must hold.
 #pragma once
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
-#include <vector>
 
-#include "pgrades/grade_file.h"
-#include "records/attendance_record.h"
-#include "records/data_files.h"
-#include "records/fields.h"
-#include "records/grade_record.h"
-#include "records/record_file.h"
-#include "records/student_record.h"
-#include "roru/class_prompt.h"
-#include "roru/student_entry.h"
+#include "tests/record_bytes.h"
 
 namespace quorvel::exchange_fixture {
 
@@ -74,82 +67,87 @@ inline int gradeLevelOf(int line) { return 9 + line % 4; }
 // The two-character form of a month or day, blank-led.
 inline std::string form2(int n) { return n < 10 ? " " + std::to_string(n) : std::to_string(n); }
 
-// Writes class `classNumber` of `shape` into the data directory.
+// Whole files, here rather than from tests/test_support so that the
+// benchmarks, which have no test library, can use the fixture too.
+inline std::string contentOf(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+inline void putFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Writes class `classNumber` of `shape` into the data directory, its bytes
+// spelled out apart from the program's encoders.
 inline void writeMarkedClass(int classNumber, const MarkedClass& shape) {
-  const char d = static_cast<char>('0' + classNumber);
-  std::vector<std::string> roster, grades, notes, attendance;
-  GradeRecord title = newTitleRecord();
-  NoteRecord counter;
+  const std::string d = std::to_string(classNumber);
+  const auto entryAt = [](int p, int j) {
+    return static_cast<size_t>((p == 1 ? 0 : 306) + (j - 1) * 12);
+  };
+  const auto resultAt = [](int p) {
+    return static_cast<size_t>(p == 1 ? 300 : p == 2 ? 606 : p == 3 ? 612 : 618);
+  };
+  std::string title(640, '\0'), notes;
   int lastNote = 1;
-  notes.push_back(counter.bytes);
   for (int p = 1; p <= 2; ++p) {
     for (int j = 1; j <= shape.items; ++j) {
       std::optional<int> note;
       if (!columnDescription(p, j).empty()) {
-        NoteRecord n;
-        setText(n.bytes, NoteRecord::kText, NoteRecord::kTextWidth, columnDescription(p, j));
-        notes.push_back(n.bytes);
+        notes += padded(columnDescription(p, j), 57) + std::string(3, '\0');
         note = ++lastNote;
       }
-      setEntryAt(title, p, j,
-                 makeEntry(columnDate(p, j), p == 1 ? "T" : "Q", note, columnWeight(j)));
+      title.replace(entryAt(p, j), 12,
+                    gradeEntryBytes(columnDate(p, j), p == 1 ? 'T' : 'Q', note, columnWeight(j)));
     }
-    setColumnCount(title, p, shape.items);
+    title.replace(resultAt(p), 6, int16Bytes(shape.items) + "    ");
   }
-  putInt16(notes[0], NoteRecord::kCounter, 2, lastNote);
-  grades.push_back(title.bytes);
+  title.replace(resultAt(3), 6, int16Bytes(0) + "    ");
+  notes = int16Bytes(lastNote) + std::string(58, '\0') + notes;
 
-  std::vector<AttendanceRecord> header(4, blankAttendanceRecord());
-  header[0].setFirst(shape.days);
+  std::string dayForms[4];
   for (int i = 1; i <= shape.days; ++i) {
     const std::string m = form2(dayMonth(i)), day = form2(dayOfMonth(i));
-    header[0].setMark(i, m[0]);
-    header[1].setMark(i, m[1]);
-    header[2].setMark(i, day[0]);
-    header[3].setMark(i, day[1]);
+    dayForms[0] += m[0];
+    dayForms[1] += m[1];
+    dayForms[2] += day[0];
+    dayForms[3] += day[1];
   }
-  for (const AttendanceRecord& h : header) attendance.push_back(h.bytes);
-  attendance.push_back(blankAttendanceRecord().bytes);  // record 5: no student's
+  std::string attendance = attendanceRecordBytes(shape.days, 0, dayForms[0]);
+  for (int r = 1; r < 4; ++r) attendance += attendanceRecordBytes(0, 0, dayForms[r]);
+  attendance += attendanceRecordBytes(0, 0, "");  // record 5: no student's
 
+  std::string roster, grades = title;
   for (int line = 1; line <= shape.students; ++line) {
-    const int slot = line + 1;
-    StudentRecord s = enteredStudent({std::to_string(line), "PUPIL", "ANN", homeroomOf(line), "c",
-                                      std::to_string(gradeLevelOf(line))},
-                                     slot);
-    s.setStudentName(storedNameOf(line));
-    GradeRecord g = newStudentGradeRecord();
+    std::string g = newStudentGradeRecordBytes(), marks;
+    int held[3] = {0, 0, 0};
     for (int p = 1; p <= 2; ++p) {
-      int k = 0;
       for (int j = 1; j <= shape.items; ++j) {
         if (auto mark = markOf(line, p, j)) {
-          setEntryAt(g, p, ++k,
-                     makeEntry(columnDate(p, j), p == 1 ? "T" : "Q", *mark, columnWeight(j)));
+          g.replace(entryAt(p, ++held[p]), 12,
+                    gradeEntryBytes(columnDate(p, j), p == 1 ? 'T' : 'Q', *mark, columnWeight(j)));
         }
       }
-      s.setEntries(p, k);
-      if (auto a = averageOf(line, p)) {
-        putInt16(g.bytes, GradeRecord::resultOffset(p), GradeRecord::kResultWidth, *a);
-      }
+      if (auto a = averageOf(line, p)) g.replace(resultAt(p), 6, int16Bytes(*a) + "    ");
     }
-    if (auto e = examOf(line)) {
-      putInt16(g.bytes, GradeRecord::resultOffset(3), GradeRecord::kResultWidth, *e);
-    }
-    if (auto sem = semesterOf(line)) {
-      putInt16(g.bytes, GradeRecord::resultOffset(4), GradeRecord::kSemesterWidth, *sem);
-    } else {
-      setBlank(g.bytes, GradeRecord::resultOffset(4), GradeRecord::kSemesterWidth);
-    }
-    AttendanceRecord a = blankAttendanceRecord();
-    for (int i = 1; i <= shape.days; ++i) a.setMark(i, dayMark(line, i));
-    roster.push_back(s.bytes);
-    grades.push_back(g.bytes);
-    attendance.push_back(a.bytes);
+    if (auto e = examOf(line)) g.replace(resultAt(3), 6, int16Bytes(*e) + "    ");
+    g.replace(resultAt(4), 2, semesterOf(line) ? int16Bytes(*semesterOf(line)) : "  ");
+    for (int i = 1; i <= shape.days; ++i) marks += dayMark(line, i);
+    roster += rosterRecord({numberOf(line), storedNameOf(line), homeroomOf(line), "C",
+                            std::to_string(gradeLevelOf(line)), line + 1, held[1], held[2]});
+    grades += g;
+    attendance += attendanceRecordBytes(0, 0, marks);
   }
-  replaceRecordFile(classFileName(d), kClassRecordLength, roster);
-  replaceRecordFile(gradeFileName(d), kGradeRecordLength, grades);
-  replaceRecordFile(notesFileName(d), kNoteRecordLength, notes);
-  replaceRecordFile(attendanceFileName(d), kAttendanceRecordLength, attendance);
-  writeClassCounts(classNumber, shape.students, shape.students + 1);
+  putFile("CLASS" + d + ".GDS", roster);
+  putFile("GRADE" + d + ".GDS", grades);
+  putFile("NOTES" + d + ".GDS", notes);
+  putFile("atten" + d + ".GDS", attendance);
+  std::string counts = contentOf("COUNT.GDS");
+  const size_t at = static_cast<size_t>(classNumber - 1) * 6;
+  if (counts.size() < at + 6) counts.resize(at + 6, '\0');
+  counts.replace(at, 6, countRecord(shape.students, shape.students + 1));
+  putFile("COUNT.GDS", counts);
 }
 
 }  // namespace quorvel::exchange_fixture

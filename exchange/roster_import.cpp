@@ -3,15 +3,15 @@
 #include <array>
 #include <optional>
 
-#include "console/failure.h"
-#include "console/upper_case.h"
+#include "base/failure.h"
+#include "base/upper_case.h"
 #include "exchange/csv.h"
 #include "exchange/exchange_files.h"
 #include "exchange/text_encoding.h"
 #include "records/attendance_record.h"
+#include "records/class_counts.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
-#include "roru/class_prompt.h"
 
 namespace quorvel {
 namespace {
@@ -293,8 +293,7 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
     if (countsFile.size() >= static_cast<size_t>(classNumber)) {
       countRecord = countsFile[static_cast<size_t>(classNumber - 1)];
     }
-    putInt16(countRecord, 0, 2, count);
-    putInt16(countRecord, 2, 2, lastSlot);
+    encodeClassCounts(countRecord, ClassCounts{count, lastSlot});
     putRecord(countsFile, kCountRecordLength, classNumber, countRecord);
 
     if (dryRun) {

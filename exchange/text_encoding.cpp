@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/failure.h"
 #include "console/cp437.h"
-#include "console/failure.h"
 
 namespace quorvel {
 namespace {
