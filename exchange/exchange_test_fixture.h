@@ -84,7 +84,7 @@ inline void putFile(const std::string& name, const std::string& bytes) {
 inline void writeMarkedClass(int classNumber, const MarkedClass& shape) {
   const std::string d = std::to_string(classNumber);
   const auto entryAt = [](int p, int j) {
-    return static_cast<size_t>((p == 1 ? 0 : 306) + (j - 1) * 12);
+    return (p == 1 ? size_t{0} : size_t{306}) + static_cast<size_t>(j - 1) * 12;
   };
   const auto resultAt = [](int p) {
     return static_cast<size_t>(p == 1 ? 300 : p == 2 ? 606 : p == 3 ? 612 : 618);
