@@ -1,0 +1,176 @@
+// Test-only fixtures of the progress reports: a class with roster, grades,
+// descriptions, attendance and the school information written byte by byte
+// from their layouts, and the report bytes spelled as the printer gets them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/fields.h"
+#include "roru/roster_test_fixtures.h"
+#include "tests/test_support.h"
+
+namespace quorvel::reports {
+
+// A 12-byte grade entry: date blank-filled to 5, identifier, a 2-byte value
+// (or two blanks), a 4-byte weight.
+inline std::string entry(const std::string& date, char identifier, std::optional<int> value,
+                         float weight) {
+  std::string e(12, ' ');
+  setText(e, 0, 5, date);
+  e[5] = identifier;
+  if (value) putInt16(e, 6, 2, *value);
+  putReal32(e, 8, 4, weight);
+  return e;
+}
+
+struct Heading {
+  std::string date;
+  char identifier = 'Q';
+  float weight = 10;
+  std::string description;  // none when empty
+};
+
+struct ReportPupil {
+  std::string name;
+  std::string homeroom = "214";
+  std::string counselor = "B";
+  std::vector<std::optional<int>> marks;  // by heading; nullopt: no entry
+  std::optional<int> average;             // period average, none when blank
+  std::string attendance;                 // marks of days 1 ...
+};
+
+struct ReportClass {
+  int number = 3;
+  int period = 1;
+  std::vector<Heading> headings;
+  std::vector<std::string> days;  // "M/D" as typed, school-year order
+  std::vector<ReportPupil> pupils;
+};
+
+inline std::string twoCharacters(const std::string& text) {
+  return text.size() == 1 ? " " + text : text;
+}
+
+// Writes CLASSc, GRADEc, NOTESc, attenc and the counters of the class;
+// student i (from 0) has slot i + 2. Described headings get description
+// records 2, 3, ... in heading order.
+inline void writeReportClass(const ReportClass& c) {
+  const std::string digit(1, static_cast<char>('0' + c.number));
+  const int period = c.period;
+  const size_t periodEntries = period == 1 ? 0 : 306;
+  const size_t periodResult = period == 1 ? 300 : 606;
+
+  std::string title(640, '\0');
+  for (size_t result : {300u, 606u, 612u}) putInt16(title, result, 6, 0);
+  std::string notes(60, '\0');
+  int lastNote = 1;
+  std::vector<std::string> noteRecords;
+  for (size_t h = 0; h < c.headings.size(); ++h) {
+    const Heading& heading = c.headings[h];
+    std::optional<int> number;
+    if (!heading.description.empty()) {
+      number = ++lastNote;
+      std::string record(60, '\0');
+      setText(record, 0, 57, heading.description);
+      noteRecords.push_back(record);
+    }
+    title.replace(periodEntries + 12 * h, 12,
+                  entry(heading.date, heading.identifier, number, heading.weight));
+  }
+  putInt16(title, periodResult, 6, static_cast<int>(c.headings.size()));
+  putInt16(notes, 0, 2, lastNote);
+  for (const std::string& r : noteRecords) notes += r;
+
+  std::string roster;
+  std::vector<std::string> gradeRecords;
+  for (const ReportPupil& p : c.pupils) {
+    std::string g(640, '\0');
+    for (size_t result : {300u, 606u, 612u}) setBlank(g, result, 6);
+    int count = 0;
+    for (size_t h = 0; h < p.marks.size() && h < c.headings.size(); ++h) {
+      if (!p.marks[h]) continue;
+      const Heading& heading = c.headings[h];
+      g.replace(periodEntries + 12 * static_cast<size_t>(count++), 12,
+                entry(heading.date, heading.identifier, *p.marks[h], heading.weight));
+    }
+    if (p.average) putInt16(g, periodResult, 6, *p.average);
+    gradeRecords.push_back(g);
+    Pupil pupil{"",          p.name, p.homeroom,
+                p.counselor, "10",   static_cast<int>(gradeRecords.size()) + 1};
+    (period == 1 ? pupil.entries1 : pupil.entries2) = count;
+    roster += rosterRecord(pupil);
+  }
+  std::string gradeFile = title;
+  for (const std::string& g : gradeRecords) gradeFile += g;
+
+  std::vector<std::string> header(4, std::string(100, ' '));
+  for (size_t d = 0; d < c.days.size(); ++d) {
+    const size_t slash = c.days[d].find('/');
+    const std::string month = twoCharacters(c.days[d].substr(0, slash));
+    const std::string day = twoCharacters(c.days[d].substr(slash + 1));
+    header[0][d] = month[0];
+    header[1][d] = month[1];
+    header[2][d] = day[0];
+    header[3][d] = day[1];
+  }
+  auto attendanceRecord = [](int first, const std::string& marks) {
+    std::string r(128, '\0');
+    putInt16(r, 0, 2, first);
+    putInt16(r, 2, 2, 0);
+    setText(r, 4, 100, marks);
+    return r;
+  };
+  std::string attendance = attendanceRecord(static_cast<int>(c.days.size()), header[0]);
+  for (size_t k = 1; k < 4; ++k) attendance += attendanceRecord(0, header[k]);
+  attendance += attendanceRecord(0, "");  // slot 1: nobody's
+  for (const ReportPupil& p : c.pupils) attendance += attendanceRecord(0, p.attendance);
+
+  writeFileBytes("CLASS" + digit + ".GDS", roster);
+  writeFileBytes("GRADE" + digit + ".GDS", gradeFile);
+  writeFileBytes("NOTES" + digit + ".GDS", notes);
+  writeFileBytes("atten" + digit + ".GDS", attendance);
+  writeCounts(c.number, static_cast<int>(c.pupils.size()), static_cast<int>(c.pupils.size()) + 1);
+}
+
+// INFO.GDS holding the five texts.
+inline void writeSchoolInfo(const std::string& school, const std::string& street,
+                            const std::string& city, const std::string& phone,
+                            const std::string& teacher) {
+  writeFileBytes("INFO.GDS", padded(school, 40) + padded(street, 40) + padded(city, 40) +
+                                 padded(phone, 12) + padded(teacher, 20) + std::string(3, '\0'));
+}
+
+// Printer bytes from a readable spelling: {ESC} 27, {SI} 15, {DC2} 18, {FF}
+// 12, {HT} 9, {0} and {1} the bytes 0 and 1, {141} the byte 141; each line
+// break of `text` is a carriage return and a line feed.
+inline std::string printerBytes(const std::string& text) {
+  static const std::pair<const char*, char> kNames[] = {
+      {"{ESC}", 27}, {"{SI}", 15}, {"{DC2}", 18}, {"{FF}", 12},
+      {"{HT}", 9},   {"{0}", 0},   {"{1}", 1},    {"{141}", static_cast<char>(141)},
+  };
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    bool named = false;
+    for (const auto& [name, byte] : kNames) {
+      const std::string n(name);
+      if (text.compare(i, n.size(), n) == 0) {
+        out += byte;
+        i += n.size();
+        named = true;
+        break;
+      }
+    }
+    if (named) continue;
+    if (text[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace quorvel::reports
