@@ -173,4 +173,71 @@ inline std::string printerBytes(const std::string& text) {
   return out;
 }
 
+// The printer probe and the vertical tab stop before the first report.
+inline const char* const kRunStart = " \b{ESC}B\x1e{0}";
+
+// The report of ADAMS,JOHN of algebraClass() below, with the comments
+// OUTSTANDING WORK and DOING VERY WELL, as the printer gets it.
+inline const char* const kAdamsReport =
+    R"({ESC}G                         {ESC}W{1}PROGRESS REPORT{ESC}W{0}
+                              CENTRAL HIGH SCHOOL
+                                100 MAIN STREET
+                                  ANYTOWN, ST
+                                    555-0100
+{ESC}H   {ESC}-{1}   ADAMS,JOHN                                             10/9/90    {ESC}-{0}
+       STUDENT NAME                                            DATE
+
+       {ESC}-{1}   214    {ESC}-{0}                    {ESC}-{1}  B  {ESC}-{0}        {ESC}-{1}      ALGEBRA I      {ESC}-{0}
+        HOMEROOM                   COUNSELOR             SUBJECT
+
+    Listed below is the record of each item required this marking period.
+    Blank grades do not count at all.  The point value indicates how
+    heavily each grade weighs upon the final average.  If you would
+    like a conference, please call for an appointment.
+
+    GRADES: {ESC}{SI}( 1) 85%  ( 2) 92%  ( 3)    ( 4) 70%  {DC2}
+
+    MARKING PERIOD AVERAGE: {ESC}-{1} 82 %{ESC}-{0}
+
+    ABSENCES:{ESC}-{1}{ESC}{SI}9/12 10/3 {DC2}
+
+{ESC}{141}{ESC}-{0}    TARDINESS:{ESC}-{1}{ESC}{SI}9/20 {DC2}
+
+{ESC}{141}{ESC}-{0}
+                THE GRADES FOR CLASS 3 DURING MARKING PERIOD 1 
+                      ARE FOR THE FOLLOWING REQUIREMENTS:
+                                                                   POINTS
+                                                                  POSSIBLE
+    ( 1)  QUIZ 1   . . . . . . . . . . . . . . . . . . . . . . . . .  10
+    ( 2)  CHAPTER 3 TEST   . . . . . . . . . . . . . . . . . . . . . 100
+    ( 4)  HOMEWORK PACKET    . . . . . . . . . . . . . . . . . . . .  25
+{ESC}{141}{ESC}-{0}
+    COMMENTS: OUTSTANDING WORK
+              DOING VERY WELL
+              
+              
+
+                                                  {ESC}-{1}      MR. SMITH      {ESC}-{0}
+                                                       INSTRUCTOR
+{FF})";
+
+// Class 3: four headings of period 1, the third without a description;
+// ADAMS,JOHN has marks in columns 1, 2 and 4, is absent on 9/12 and 10/3 and
+// late on 9/20; BAKER,MARY has 90.
+inline ReportClass algebraClass() {
+  ReportClass c;
+  c.headings = {{"9/10", 'Q', 10, "QUIZ 1"},
+                {"9/24", 'T', 100, "CHAPTER 3 TEST"},
+                {"10/1", 'Q', 10, ""},
+                {"10/5", 'H', 25, "HOMEWORK PACKET"}};
+  c.days = {"9/12", "9/20", "10/3"};
+  c.pupils = {{"ADAMS,JOHN", "214", "B", {85, 92, std::nullopt, 70}, 82, "ATA"},
+              {"BAKER,MARY", "101", "C", {95, 88, 90, 87}, 90, "   "}};
+  return c;
+}
+
+inline void writeCentralHigh() {
+  writeSchoolInfo("CENTRAL HIGH SCHOOL", "100 MAIN STREET", "ANYTOWN, ST", "555-0100", "MR. SMITH");
+}
+
 }  // namespace quorvel::reports
