@@ -42,9 +42,9 @@ class ProgressReportTest : public ScenarioTest {
     EXPECT_TRUE(keys.scriptDone());
   }
   // The reports printed, split at their form feeds.
-  std::vector<std::string> reportsPrinted() const {
+  std::vector<std::string> reportsPrinted() const { return reportsIn(printed.bytes); }
+  static std::vector<std::string> reportsIn(std::string bytes) {
     std::vector<std::string> out;
-    std::string bytes = printed.bytes;
     if (bytes.starts_with(kRunStart)) bytes.erase(0, kRunStart.size());
     size_t at = 0;
     while (at < bytes.size()) {
@@ -496,6 +496,51 @@ TEST(ProgressReportRulesTest, DayDateDropsTheLeadingBlank) {
     EXPECT_EQ(date.month, c.month) << c.i;
     EXPECT_EQ(date.day, c.day) << c.i;
   }
+}
+
+// A capturing port that keeps the progress box as it stands at each report's
+// first byte, and fails once, "not ready", on the write that holds `failOn`.
+class WatchingPort : public CapturePort {
+ public:
+  PrinterStatus send(std::string_view bytes, size_t& accepted) override {
+    if (screen && bytes.find("PROGRESS REPORT") != std::string_view::npos) {
+      boxes.push_back(screen->text(13, 24, 29));
+      boxColours.push_back(screen->cell(13, 24));
+    }
+    if (!failOn.empty() && bytes.find(failOn) != std::string_view::npos) {
+      failOn.clear();
+      accepted = 0;
+      return PrinterStatus::kNotReady;
+    }
+    return CapturePort::send(bytes, accepted);
+  }
+  const Screen* screen = nullptr;
+  std::string failOn;
+  std::vector<std::string> boxes;
+  std::vector<Cell> boxColours;
+};
+
+TEST_F(ProgressReportTest, TheProgressBoxAndSAtAFaultDuringAReport) {
+  writeReportClass(classOf(3));
+  writeCentralHigh();
+  HeadlessTerminal terminal;
+  WatchingPort port;
+  Console watched(terminal, port);
+  port.screen = &watched.screen;
+  port.failOn = "TARDINESS";
+  watched.abortKey = 'S';  // left over from an earlier printout: no stop
+  terminal.type("3\r").type("N\r").type("1\r").type("ART\r").type("1/2\r").type("*\r1 3\r");
+  terminal.type("N\r").type("x").type("s").type("3\r");
+  runProgressReports(watched);
+  EXPECT_TRUE(terminal.scriptDone());
+  EXPECT_EQ(port.boxes, (std::vector<std::string>{"     1 DOWN AND  2 TO GO     ",
+                                                  "     3 DOWN AND  0 TO GO     "}));
+  EXPECT_EQ(port.boxColours.at(0).fg, 0);
+  EXPECT_EQ(port.boxColours.at(0).bg, 7);
+  // S in the fault dialogue abandoned the one write; both reports printed.
+  EXPECT_EQ(namesOn(reportsIn(port.bytes)), (std::vector<std::string>{"PUPIL01", "PUPIL03"}));
+  EXPECT_EQ(port.bytes.find("TARDINESS"), port.bytes.rfind("TARDINESS"));
+  EXPECT_NE(port.bytes.find("TARDINESS"), std::string::npos);
 }
 
 }  // namespace
