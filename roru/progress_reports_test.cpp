@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "pgrades/grade_test_fixture.h"
 #include "roru/progress_test_fixtures.h"
 #include "tests/test_support.h"
 
@@ -348,14 +347,25 @@ TEST_F(ProgressReportTest, WaysBackToTheClassPromptPrintNothing) {
   EXPECT_EQ(con.printer.width(), 80);
 }
 
+// A headless terminal that notes what row 10 shows at every pause.
+class PauseWatcher : public HeadlessTerminal {
+ public:
+  void wait(const Screen& screen, double seconds) override {
+    pauses.emplace_back(seconds, screen.rowText(10));
+    HeadlessTerminal::wait(screen, seconds);
+  }
+  std::vector<std::pair<double, std::string>> pauses;
+};
+
 TEST_F(ProgressReportTest, AnEmptyClassIsReported) {
-  fixture::WatchedConsole w;
-  w.terminal.type("5\r").type("\r");
-  runProgressReports(w.con);
-  EXPECT_TRUE(w.terminal.scriptDone());
-  ASSERT_EQ(w.terminal.shots.size(), 1u);
-  EXPECT_EQ(w.terminal.shots[0].seconds, 4);
-  EXPECT_EQ(w.terminal.shots[0].screen.text(10, 10, 14), "CLASS IS EMPTY");
+  PauseWatcher terminal;
+  Console watched(terminal, printed);
+  terminal.type("5\r").type("\r");
+  runProgressReports(watched);
+  EXPECT_TRUE(terminal.scriptDone());
+  EXPECT_EQ(
+      terminal.pauses,
+      (std::vector<std::pair<double, std::string>>{{4, std::string(9, ' ') + "CLASS IS EMPTY"}}));
 }
 
 TEST_F(ProgressReportTest, ASchoolNameTypedLongPrintsWholeOnceAndIsStoredAsForty) {
