@@ -69,6 +69,10 @@ void setNoteText(NoteRecord& note, std::string_view text) {
   setText(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth, text);
 }
 
+std::string noteText(const NoteRecord& note) {
+  return textAt(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth);
+}
+
 std::string entryArea(const GradeRecord& record, int period) {
   return record.bytes.substr(GradeRecord::entriesOffset(period), kAreaSize);
 }

@@ -114,6 +114,8 @@ int noteCounter(const NoteRecord& counter);
 void setNoteCounter(NoteRecord& counter, int last);
 // A description record's text, cut or blank-filled to 57 characters.
 void setNoteText(NoteRecord& note, std::string_view text);
+// The 57 characters of a description record's text, as stored.
+std::string noteText(const NoteRecord& note);
 
 // Entry areas of a grade record. REQUIRES: period 1 or 2, slot 1-25.
 std::string entryArea(const GradeRecord& record, int period);

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/text_fields.h"
 #include "console/numbers.h"
-#include "records/fields.h"
 
 namespace quorvel {
 
@@ -50,11 +50,7 @@ const std::string kBlankComment(kCommentWidth, ' ');
 std::string firstOf(const std::string& text, size_t n) { return text.substr(0, n); }
 
 // The comment place: `text` blank-padded (or cut) to the comment width.
-std::string commentField(std::string_view text) {
-  std::string field(kCommentWidth, ' ');
-  setText(field, 0, kCommentWidth, text);
-  return field;
-}
+std::string commentField(std::string_view text) { return leftJustified(text, kCommentWidth); }
 
 const CommentEntry& entry(int n) { return kCommentTable[static_cast<size_t>(n - 1)]; }
 
@@ -89,17 +85,16 @@ void blankComments(Screen& screen) {
   }
 }
 
-void drawHeading(Screen& screen, std::string_view name, std::string_view averageField, int absences,
+void drawHeading(Screen& screen, std::string_view name, std::optional<int> average, int absences,
                  int tardies) {
   screen.setColor(2, 1);
   screen.writeAt(1, 24, " SELECT UP TO FOUR COMMENTS FOR ");
   const std::string fullName(name);
   std::string averagePart;
-  if (averageField == "  ") {
-    averagePart = firstOf(" " + fullName, 16) + " AVERAGE =>  % ";
+  if (average) {
+    averagePart = " " + firstOf(fullName, 16) + " AVERAGE =>" + numberText(*average) + "% ";
   } else {
-    averagePart = " " + firstOf(fullName, 16) + " AVERAGE =>" +
-                  numberText(int16At(std::string(averageField), 0)) + "% ";
+    averagePart = firstOf(" " + fullName, 16) + " AVERAGE =>  % ";
   }
   const std::string countPart =
       " ABSENT =>" + numberText(absences) + " TARDY =>" + numberText(tardies) + " ";
@@ -120,11 +115,11 @@ std::string typeOwnComment(Console& con, int k) {
   screen.showCursor(true);
   std::string comment;
   for (;;) {
-    const std::string key = con.keyboard.waitAnyKey();
-    char c = key[0];
+    const Key key = con.keyboard.nextKey();
+    char c = static_cast<char>(key.code);
     // An extended key, and a control character, which the printer would
     // take as a command, are refused.
-    if (key.size() > 1 || (static_cast<unsigned char>(c) < 32 && c != kEnter && c != kBackspace)) {
+    if (key.code == 0 || (key.code < 32 && c != kEnter && c != kBackspace)) {
       chirp(con);
       continue;
     }
@@ -152,7 +147,7 @@ std::string typeOwnComment(Console& con, int k) {
 }  // namespace
 
 CommentChoice selectComments(Console& con, bool& tableLoaded, std::string_view name,
-                             std::string_view averageField, int absences, int tardies) {
+                             std::optional<int> average, int absences, int tardies) {
   Screen& screen = con.screen;
   CommentChoice choice;
   int chosen = 0;
@@ -162,7 +157,7 @@ CommentChoice selectComments(Console& con, bool& tableLoaded, std::string_view n
     screen.setColor(7, 0);
     screen.clear();
   }
-  drawHeading(screen, name, averageField, absences, tardies);
+  drawHeading(screen, name, average, absences, tardies);
   for (int n = 1; n <= kCommentEntries; ++n) drawEntry(screen, n, false);
   drawInstructions(screen);
 
@@ -174,17 +169,17 @@ CommentChoice selectComments(Console& con, bool& tableLoaded, std::string_view n
       if (highlighted <= 0) highlighted += kCommentEntries;
       if (highlighted > kCommentEntries) highlighted -= kCommentEntries;
       drawEntry(screen, highlighted, true);
-      const std::string key = con.keyboard.waitAnyKey();
-      if (key.size() > 1) {
-        switch (key[1]) {
-          case 'H':
+      const Key key = con.keyboard.nextKey();
+      if (key.code == 0) {
+        switch (key.scan) {
+          case scan::kUp:
             step = -1;
             break;
-          case 'P':
+          case scan::kDown:
             step = 1;
             break;
-          case 'K':
-          case 'M':
+          case scan::kLeft:
+          case scan::kRight:
             step = highlighted > 13 ? -13 : 13;
             break;
           default:
@@ -195,13 +190,13 @@ CommentChoice selectComments(Console& con, bool& tableLoaded, std::string_view n
         if (step == -13 || step == 13) step = 1;
         continue;
       }
-      if (key == "S" || key == "s") {
+      if (key.code == 'S' || key.code == 's') {
         screen.setColor(15, 1);
         screen.writeAt(2, 24, "       ONE MOMENT PLEASE        ");
-        choice.endKey = key[0];
+        choice.endKey = static_cast<char>(key.code);
         return choice;
       }
-      if (key == " ") break;
+      if (key.code == ' ') break;
       chirp(con);
     }
     if (highlighted == kExit) break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,13 +36,12 @@ struct CommentChoice {
 };
 
 // Shows the comment screen for one student and returns what was chosen.
-// `name` is the 17 characters of his studentName, `averageField` the 2 bytes
-// of his period average (two blanks when there is none). `tableLoaded` is the
+// `name` is the 17 characters of his studentName, `average` his period
+// average (none when the field holds two blanks). `tableLoaded` is the
 // table's loaded state, kept by the caller for the whole print run: the first
 // screen that finds it false clears the screen and sets it; later screens
 // draw over the one before.
-// REQUIRES: averageField.size() == 2.
 CommentChoice selectComments(Console& con, bool& tableLoaded, std::string_view name,
-                             std::string_view averageField, int absences, int tardies);
+                             std::optional<int> average, int absences, int tardies);
 
 }  // namespace quorvel

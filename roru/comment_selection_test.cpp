@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,6 @@ namespace {
 const Key kUp{0, scan::kUp}, kDown{0, scan::kDown}, kLeft{0, scan::kLeft}, kRight{0, scan::kRight},
     kF1{0, scan::kF1};
 const std::string kName = "WASHINGTON,GEORGE";  // 17 characters
-const std::string kNoAverage = "  ";
-const std::string kAverage82("\x52\x00", 2);
 
 using Comments = std::array<std::string, kMaxComments>;
 
@@ -25,7 +24,7 @@ class CommentSelectionTest : public ::testing::Test {
   HeadlessTerminal& keys = h.terminal;
   bool loaded = false;
 
-  CommentChoice run(const std::string& average = kAverage82) {
+  CommentChoice run(std::optional<int> average = 82) {
     CommentChoice choice = selectComments(h.con, loaded, kName, average, 2, 1);
     EXPECT_TRUE(keys.scriptDone());
     return choice;
@@ -89,7 +88,7 @@ TEST_F(CommentSelectionTest, TheScreenOfAStudentWithAnAverage) {
     EXPECT_EQ(screen.text(2, 11, 55), " WASHINGTON,GEOR AVERAGE =>  %  ABSENT => 2 TARDY => 1 ");
   });
   keys.type("s");
-  EXPECT_EQ(run(kNoAverage).endKey, 's');
+  EXPECT_EQ(run(std::nullopt).endKey, 's');
 }
 
 TEST_F(CommentSelectionTest, ArrowsMoveTheHighlightAndWrap) {
@@ -139,7 +138,7 @@ TEST_F(CommentSelectionTest, ArrowsMoveTheHighlightAndWrap) {
     });
     fresh.terminal.type("S");
     bool table = false;
-    selectComments(fresh.con, table, kName, kAverage82, 0, 0);
+    selectComments(fresh.con, table, kName, 82, 0, 0);
     EXPECT_EQ(seen, c.expected);
   }
 }

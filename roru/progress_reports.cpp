@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
+#include "base/text_fields.h"
+#include "base/upper_case.h"
+#include "console/epson.h"
 #include "console/numbers.h"
-#include "console/upper_case.h"
+#include "pattend/attendance_file.h"
 #include "pgrades/grade_file.h"
 #include "records/attendance_record.h"
 #include "records/data_files.h"
@@ -23,24 +26,11 @@
 namespace quorvel {
 namespace {
 
-// Printer control codes of the reports, sent as they stand.
-const std::string kDoubleStrikeOn = "\x1bG";
-const std::string kDoubleStrikeOff = "\x1bH";
-const std::string kWideOn("\x1bW\x01", 3);
-const std::string kWideOff("\x1bW\x00", 3);
-const std::string kUnderlineOn("\x1b-\x01", 3);
-const std::string kUnderlineOff("\x1b-\x00", 3);
-const std::string kCondensedOn = "\x1b\x0f";
-const std::string kCondensedOff = "\x12";
-const std::string kEscape141 = "\x1b\x8d";
-const std::string kTabStopAtLine30("\x1b\x42\x1e\x00", 4);
-const std::string kProbe = " \b";
-constexpr char kTab = 9;
-constexpr char kFormFeed = 12;
+// The printer probe: a blank and a backspace.
+constexpr std::string_view kProbe = " \b";
 
 constexpr int kReportWidth = 132;
 constexpr int kDefaultWidth = 80;
-constexpr size_t kDescriptionWidth = NoteRecord::kTextWidth;
 
 // The values of one pass through the section, set by the preparation
 // dialogue and used by every print run of the pass.
@@ -50,7 +40,7 @@ struct Pass {
   SchoolTexts school;
   int period = 1;
   int columns = 0;
-  std::string headings;  // the period's entry area of the title line
+  std::string headings;  // the period's 300-byte entry area of the title line
   std::string classTitle;
   std::string date;
   bool byList = false;
@@ -70,8 +60,8 @@ struct Requirement {
 // Everything one report prints of a student, read before any of it is sent.
 struct ReportStudent {
   StudentRecord roster;
-  std::string averageField;  // the 2 bytes of the period average
-  std::string aligned;       // alignColumns of his entries
+  std::optional<int> average;  // the period average, when he has one
+  std::string aligned;         // alignColumns of his entries
   AttendanceRecord attendance;
   std::vector<Requirement> requirements;
   std::array<std::string, kMaxComments> comments;
@@ -110,27 +100,20 @@ std::string pointsText(float weight) {
   return text.substr(text.size() - 4);
 }
 
-int averageOf(const std::string& field) { return int16At(field, 0); }
-
-bool hasAverage(const std::string& field) { return field != "  "; }
-
 // The requirement lines of the pass: every heading with a description.
 std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& notes) {
   std::vector<Requirement> requirements;
   for (int c = 1; c <= pass.columns; ++c) {
-    const std::string heading = pass.headings.substr(
-        static_cast<size_t>(c - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize);
-    if (isBlankInt16(heading, GradeEntry::kValue)) continue;
-    const int number = int16At(heading, GradeEntry::kValue);
-    if (number == 0) continue;
+    const ParsedEntry heading = parseEntry(pass.headings, c);
+    if (heading.valueBlank || heading.value == 0) continue;
+    const int number = heading.value;
     if (number < 2 || number > notes.recordCount()) {
       failDamaged(notes.name(), "heading " + std::to_string(c) + " of period " +
                                     std::to_string(pass.period) + " points at description " +
                                     std::to_string(number) + ", outside the file");
     }
     requirements.push_back(
-        Requirement{c, textAt(notes.read(number), NoteRecord::kText, kDescriptionWidth),
-                    real32At(heading, GradeEntry::kWeight)});
+        Requirement{c, noteText(NoteRecord{notes.read(number)}), heading.weight});
   }
   return requirements;
 }
@@ -147,43 +130,52 @@ void printDates(Printer& printer, const Pass& pass, const AttendanceRecord& reco
     count += static_cast<int>(text.size());
     if (count >= 100) {
       printer.writeLine();
-      printer.write(std::string(1, kTab));
+      printer.write(epson::kHorizontalTab);
       count = -17;
     }
   }
 }
 
+// "(c)" with c right-justified in 2 characters.
+std::string itemNumber(int c) { return "(" + rightJustified(std::to_string(c), 2) + ")"; }
+
 void printGradeList(Printer& printer, const Pass& pass, const std::string& aligned) {
   for (int c = 1; c <= pass.columns; ++c) {
-    const std::string entry = aligned.substr(static_cast<size_t>(c - 1) * GradeRecord::kEntrySize,
-                                             GradeRecord::kEntrySize);
-    std::string item = "(" + rightJustified2(c) + ")";
-    if (isBlankInt16(entry, GradeEntry::kValue)) {
-      item += "    ";
-    } else {
-      item += numberText(int16At(entry, GradeEntry::kValue)) + "%  ";
-    }
-    printer.write(item);
+    const ParsedEntry entry = parseEntry(GradeEntry{aligned.substr(
+        static_cast<size_t>(c - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize)});
+    printer.write(itemNumber(c) + (entry.valueBlank ? "    " : numberText(entry.value) + "%  "));
     if (pass.columns > 10 && (c == 10 || c == 20)) {
       printer.writeLine();
-      printer.write(std::string(1, kTab));
+      printer.write(epson::kHorizontalTab);
     }
   }
 }
 
+// `text` between two underline codes.
+void printUnderlined(Printer& printer, const std::string& text) {
+  printer.write(epson::kUnderlineOn);
+  printer.write(text);
+  printer.write(epson::kUnderlineOff);
+}
+
 void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
-  printer.write(kDoubleStrikeOn);
-  printer.writeLine(blanks(25) + kWideOn + "PROGRESS REPORT" + kWideOff);
+  printer.write(epson::kDoubleStrikeOn);
+  printer.write(blanks(25));
+  printer.write(epson::kDoubleWidthOn);
+  printer.write("PROGRESS REPORT");
+  printer.writeLine(epson::kDoubleWidthOff);
   for (const std::string* text : {&pass.school.schoolName, &pass.school.streetAddress,
                                   &pass.school.cityStateZip, &pass.school.phoneNumber}) {
     printer.writeLine(blanks(centringBlanks(text->size(), 80)) + *text);
   }
-  printer.write(kDoubleStrikeOff);
+  printer.write(epson::kDoubleStrikeOff);
 
   printer.tab(5);
-  printer.write(kUnderlineOn + blanks(3) + s.roster.studentName());
+  printer.write(epson::kUnderlineOn);
+  printer.write(blanks(3) + s.roster.studentName());
   printer.tab(60);
-  printer.writeLine(centred(pass.date, 16) + kUnderlineOff);
+  printer.write(centred(pass.date, 16));
+  printer.writeLine(epson::kUnderlineOff);
   printer.tab(8);
   printer.write("STUDENT NAME");
   printer.tab(64);
@@ -191,11 +183,12 @@ void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
   printer.writeLine();
 
   printer.tab(8);
-  printer.write(kUnderlineOn + blanks(3) + s.roster.homeroom() + blanks(3) + kUnderlineOff);
+  printUnderlined(printer, blanks(3) + s.roster.homeroom() + blanks(3));
   printer.tab(40);
-  printer.write(kUnderlineOn + blanks(2) + s.roster.counselorCode() + blanks(2) + kUnderlineOff);
+  printUnderlined(printer, blanks(2) + s.roster.counselorCode() + blanks(2));
   printer.tab(55);
-  printer.writeLine(kUnderlineOn + centred(pass.classTitle, 20) + kUnderlineOff);
+  printUnderlined(printer, centred(pass.classTitle, 20));
+  printer.writeLine();
   printer.tab(9);
   printer.write("HOMEROOM");
   printer.tab(36);
@@ -214,30 +207,35 @@ void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
   printer.writeLine();
 
   printer.tab(5);
-  printer.write("GRADES: " + kCondensedOn);
+  printer.write("GRADES: ");
+  printer.write(epson::kEscCondensed);
   printGradeList(printer, pass, s.aligned);
-  printer.writeLine(kCondensedOff);
+  printer.writeLine(epson::kCondensedEnd);
   printer.writeLine();
 
   printer.tab(5);
   printer.write("MARKING PERIOD AVERAGE: ");
-  if (hasAverage(s.averageField)) {
-    printer.write(kUnderlineOn + writtenNumber(averageOf(s.averageField)) + "%" + kUnderlineOff);
-  }
+  if (s.average) printUnderlined(printer, writtenNumber(*s.average) + "%");
   printer.writeLine();
   printer.writeLine();
 
   printer.tab(5);
-  printer.write("ABSENCES:" + kUnderlineOn + kCondensedOn);
+  printer.write("ABSENCES:");
+  printer.write(epson::kUnderlineOn);
+  printer.write(epson::kEscCondensed);
   printDates(printer, pass, s.attendance, 'A', true);
-  printer.writeLine(kCondensedOff);
+  printer.writeLine(epson::kCondensedEnd);
   printer.writeLine();
-  printer.write(kEscape141 + kUnderlineOff + blanks(4) + "TARDINESS:" + kUnderlineOn +
-                kCondensedOn);
+  printer.write(epson::kEscCarriageReturnHigh);
+  printer.write(epson::kUnderlineOff);
+  printer.write(blanks(4) + "TARDINESS:");
+  printer.write(epson::kUnderlineOn);
+  printer.write(epson::kEscCondensed);
   printDates(printer, pass, s.attendance, 'T', false);
-  printer.writeLine(kCondensedOff);
+  printer.writeLine(epson::kCondensedEnd);
   printer.writeLine();
-  printer.writeLine(kEscape141 + kUnderlineOff);
+  printer.write(epson::kEscCarriageReturnHigh);
+  printer.writeLine(epson::kUnderlineOff);
 
   printer.writeLine(blanks(16) + "THE GRADES FOR CLASS " + pass.choice.digit +
                     " DURING MARKING PERIOD" + writtenNumber(pass.period));
@@ -245,10 +243,11 @@ void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
   printer.writeLine(blanks(67) + "POINTS");
   printer.writeLine(blanks(66) + "POSSIBLE");
   for (const Requirement& r : s.requirements) {
-    printer.writeLine("    (" + rightJustified2(r.column) + ")  " + describedText(r.text) +
+    printer.writeLine("    " + itemNumber(r.column) + "  " + describedText(r.text) +
                       pointsText(r.weight));
   }
-  printer.writeLine(kEscape141 + kUnderlineOff);
+  printer.write(epson::kEscCarriageReturnHigh);
+  printer.writeLine(epson::kUnderlineOff);
 
   printer.writeLine("    COMMENTS: " + s.comments[0]);
   for (size_t k = 1; k < kMaxComments; ++k) {
@@ -257,10 +256,10 @@ void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
   }
   printer.writeLine();
   printer.tab(51);
-  printer.write(kUnderlineOn + centred(pass.school.teacherName, 20) + kUnderlineOff);
+  printUnderlined(printer, centred(pass.school.teacherName, 20));
   printer.tab(56);
   printer.writeLine("INSTRUCTOR");
-  printer.write(std::string(1, kFormFeed));
+  printer.write(epson::kFormFeed);
 }
 
 void drawProgressBox(Screen& screen, int line, int studentCount) {
@@ -276,9 +275,12 @@ void drawProgressBox(Screen& screen, int line, int studentCount) {
   screen.setColor(7, 1);
 }
 
-bool wanted(const Pass& pass, int line, const std::string& averageField) {
+// Whether the student on `line` gets a report: his line is listed, or his
+// period average (two blanks read as the integer 8224) is not above the
+// threshold.
+bool wanted(const Pass& pass, int line, const GradeRecord& record) {
   if (pass.byList) return std::find(pass.lines.begin(), pass.lines.end(), line) != pass.lines.end();
-  return averageOf(averageField) <= numericValue(pass.threshold);
+  return markOf(record, pass.period) <= numericValue(pass.threshold);
 }
 
 // One print run. False when the teacher called it off at the printer prompt
@@ -299,26 +301,25 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
   con.abortKey = 'X';
   printer.write(kProbe);
   if (con.abortKey == 'S') return false;
-  printer.write(kTabStopAtLine30);
+  printer.write(epson::kVerticalTabAtLine30);
 
   const RecordFile& notes = state.files->notes;
   for (int line = 1; line <= pass.studentCount; ++line) {
     if (pass.commentMode != 'Y') drawProgressBox(screen, line, pass.studentCount);
     StudentGrades student = readStudent(state, line);
-    ReportStudent s;
-    s.averageField = textAt(student.record.bytes, GradeRecord::resultOffset(pass.period), 2);
     char commentEnd = ' ';
-    if (wanted(pass, line, s.averageField)) {
+    if (wanted(pass, line, student.record)) {
+      ReportStudent s;
       s.roster = student.roster;
+      if (hasMark(student.record, pass.period)) s.average = markOf(student.record, pass.period);
       s.aligned = alignColumns(pass.headings, entryArea(student.record, pass.period), pass.columns,
                                student.entries);
       s.attendance = readStudentAttendance(attendance, student.slot);
       s.requirements = readRequirements(pass, notes);
       if (pass.commentMode == 'Y') {
-        CommentChoice choice =
-            selectComments(con, tableLoaded, s.roster.studentName(), s.averageField,
-                           countMarks(s.attendance, 'A', pass.days.count),
-                           countMarks(s.attendance, 'T', pass.days.count));
+        CommentChoice choice = selectComments(con, tableLoaded, s.roster.studentName(), s.average,
+                                              countMarks(s.attendance, 'A', pass.days.count),
+                                              countMarks(s.attendance, 'T', pass.days.count));
         s.comments = choice.comments;
         commentEnd = choice.endKey;
       }
@@ -331,7 +332,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
       break;
     }
   }
-  if (!reportDone) printer.write(std::string(1, kFormFeed));
+  if (!reportDone) printer.write(epson::kFormFeed);
   printer.setWidth(kDefaultWidth);
   return true;
 }
@@ -402,21 +403,15 @@ enum class Next { kClassPrompt, kMainMenu };
 // One pass: from the class prompt to the next class prompt or the main menu.
 Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
   Screen& screen = con.screen;
-  screen.setColor(7, 0, 0);
-  con.tone(200, 4.5);
-  screen.clear();
-  screen.setColor(6);
+  const std::optional<ClassChoice> chosen = beginClassOperation(con, "PROGRESS REPORTS", 6);
+  if (!chosen) return Next::kMainMenu;
   Pass pass;
-  pass.choice = chooseClass(con, "PROGRESS REPORTS");
-  if (pass.choice.number == 0) return Next::kMainMenu;
+  pass.choice = *chosen;
   screen.setColor(7, 1, 1);
   screen.clear();
-  const ClassCounts counts = readClassCounts(pass.choice.number);
-  if (counts.studentCount < 1 || counts.studentCount > kMaxStudents) {
-    reportClassEmpty(con, 4);
-    return Next::kClassPrompt;
-  }
-  pass.studentCount = counts.studentCount;
+  const std::optional<ClassCounts> counts = countsUnlessEmpty(con, pass.choice.number, 4);
+  if (!counts) return Next::kClassPrompt;
+  pass.studentCount = counts->studentCount;
   pass.school = loadSchoolInfo(con);
 
   GradeState state;
@@ -473,14 +468,6 @@ std::string alignColumns(std::string_view headings, std::string_view entries, in
     aligned += found;
   }
   return aligned;
-}
-
-DayDate dayDate(const DayTable& days, int i) {
-  DayDate date = readDayDate(days, i);
-  for (std::string* text : {&date.month, &date.day}) {
-    if (!text->empty() && text->front() == ' ') text->erase(0, 1);
-  }
-  return date;
 }
 
 int centringBlanks(size_t length, int width) {

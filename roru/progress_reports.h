@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "pattend/attendance_file.h"
 
 namespace quorvel {
 
@@ -26,10 +25,6 @@ void runProgressReports(Console& con);
 // the same column, or 12 blanks when there is none: 12 x n characters.
 // REQUIRES: 0 <= n, k <= 25; both areas hold at least 12 x 25 bytes.
 std::string alignColumns(std::string_view headings, std::string_view entries, int n, int k);
-
-// The month and day of recorded day `i` as readDayDate gives them, without
-// the leading blank of a one-digit value: September 5 is "9" and "5".
-DayDate dayDate(const DayTable& days, int i);
 
 // The blanks before (and after) a text of `length` centred in a field of
 // `width`: width / 2 - length / 2, rounded half to even, and none when that

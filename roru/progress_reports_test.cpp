@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
-#include "roru/progress_test_fixtures.h"
+#include "base/failure.h"
+#include "tests/progress_report_fixtures.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -157,7 +157,9 @@ ReportClass classOf(int count, std::vector<Heading> headings = {}) {
   ReportClass c;
   c.headings = std::move(headings);
   for (int i = 1; i <= count; ++i) {
-    c.pupils.push_back({"PUPIL" + std::string(i < 10 ? "0" : "") + std::to_string(i)});
+    ReportPupil p;
+    p.name = "PUPIL" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    c.pupils.push_back(p);
   }
   return c;
 }
@@ -177,10 +179,10 @@ TEST_F(ProgressReportTest, TheThresholdTakesAveragesNotAboveIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.threshold);
     ReportClass rc;
-    rc.pupils = {{"AT75", "", "", {}, 75},
-                 {"AT76", "", "", {}, 76},
-                 {"NONE", "", "", {}, std::nullopt},
-                 {"AT0", "", "", {}, 0}};
+    rc.pupils = {{"AT75", "", "", {}, 75, ""},
+                 {"AT76", "", "", {}, 76, ""},
+                 {"NONE", "", "", {}, std::nullopt, ""},
+                 {"AT0", "", "", {}, 0, ""}};
     writeReportClass(rc);
     writeCentralHigh();
     printed.bytes.clear();
@@ -188,7 +190,9 @@ TEST_F(ProgressReportTest, TheThresholdTakesAveragesNotAboveIt) {
     EXPECT_EQ(namesOn(reportsPrinted()), c.names);
     // A run that printed nothing since the section began ends with a form
     // feed of its own.
-    if (c.names.empty()) EXPECT_EQ(visible(printed.bytes), visible(kRunStart + "\f"));
+    if (c.names.empty()) {
+      EXPECT_EQ(visible(printed.bytes), visible(kRunStart + "\f"));
+    }
   }
 }
 
@@ -446,8 +450,12 @@ TEST_F(ProgressReportTest, DamagedFilesAreNamedAndNothingOfTheStudentIsPrinted) 
     size_t reports = 0;
     for (char b : bytes) reports += b == '\f' ? 1 : 0;
     EXPECT_EQ(reports, c.reports);
-    if (c.reports == 0 && !bytes.empty()) EXPECT_EQ(visible(bytes), visible(kRunStart));
-    if (c.reports == 1) EXPECT_TRUE(bytes.ends_with("INSTRUCTOR\r\n\f")) << visible(bytes);
+    if (c.reports == 0 && !bytes.empty()) {
+      EXPECT_EQ(visible(bytes), visible(kRunStart));
+    }
+    if (c.reports == 1) {
+      EXPECT_TRUE(bytes.ends_with("INSTRUCTOR\r\n\f")) << visible(bytes);
+    }
   }
 }
 
@@ -466,7 +474,7 @@ TEST(ProgressReportRulesTest, CentringRoundsHalvesToEven) {
 }
 
 TEST(ProgressReportRulesTest, AlignColumnsTakesTheFirstEntryOfEachHeading) {
-  using reports::entry;
+  const auto entry = gradeEntryBytes;
   const std::string a = entry("9/5", 'Q', 3, 10), b = entry("9/6", 'T', 4, 100),
                     c = entry("9/7", 'H', 5, 2.5f);
   std::string headings = a + b + c;
@@ -486,43 +494,21 @@ TEST(ProgressReportRulesTest, AlignColumnsTakesTheFirstEntryOfEachHeading) {
   EXPECT_EQ(alignColumns(headings, other, 1, 1), std::string(12, ' '));
 }
 
-TEST(ProgressReportRulesTest, DayDateDropsTheLeadingBlank) {
-  DayTable days;
-  const std::string m1 = " 1 1", m2 = "9090", d1 = " 200", d2 = "5665";  // 9/5 10/26 9/06 10/05
-  for (size_t r = 0; r < 4; ++r) days.header[r].bytes = std::string(128, ' ');
-  const std::string* columns[4] = {&m1, &m2, &d1, &d2};
-  for (size_t r = 0; r < 4; ++r) {
-    for (size_t i = 0; i < 4; ++i)
-      days.header[r].setMark(static_cast<int>(i) + 1, (*columns[r])[i]);
-  }
-  days.count = 4;
-  struct Case {
-    int i;
-    const char* month;
-    const char* day;
-  } cases[] = {{1, "9", "5"}, {2, "10", "26"}, {3, "9", "06"}, {4, "10", "05"}, {101, "", ""}};
-  for (const Case& c : cases) {
-    DayDate date = dayDate(days, c.i);
-    EXPECT_EQ(date.month, c.month) << c.i;
-    EXPECT_EQ(date.day, c.day) << c.i;
-  }
-}
-
 // A capturing port that keeps the progress box as it stands at each report's
 // first byte, and fails once, "not ready", on the write that holds `failOn`.
 class WatchingPort : public CapturePort {
  public:
-  PrinterStatus send(std::string_view bytes, size_t& accepted) override {
-    if (screen && bytes.find("PROGRESS REPORT") != std::string_view::npos) {
+  PrinterStatus send(std::string_view sent, size_t& accepted) override {
+    if (screen && sent.find("PROGRESS REPORT") != std::string_view::npos) {
       boxes.push_back(screen->text(13, 24, 29));
       boxColours.push_back(screen->cell(13, 24));
     }
-    if (!failOn.empty() && bytes.find(failOn) != std::string_view::npos) {
+    if (!failOn.empty() && sent.find(failOn) != std::string_view::npos) {
       failOn.clear();
       accepted = 0;
       return PrinterStatus::kNotReady;
     }
-    return CapturePort::send(bytes, accepted);
+    return CapturePort::send(sent, accepted);
   }
   const Screen* screen = nullptr;
   std::string failOn;

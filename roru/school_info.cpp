@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "console/upper_case.h"
+#include "base/upper_case.h"
 #include "records/data_files.h"
 #include "records/record_file.h"
 #include "records/school_info_record.h"

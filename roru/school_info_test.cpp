@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "roru/progress_test_fixtures.h"
+#include "tests/progress_report_fixtures.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -68,8 +68,11 @@ TEST_F(SchoolInfoTest, YOryRetypesAnyOtherAnswerKeeps) {
     EXPECT_EQ(texts.streetAddress, c.retype ? "" : "OLD STREET");
     EXPECT_EQ(texts.teacherName, c.retype ? "MS. JONES" : "MR. SMITH");
     EXPECT_EQ(stored().substr(152), "abc");
-    if (!c.retype) EXPECT_EQ(stored(), before);
-    if (c.retype) EXPECT_EQ(stored().substr(40, 40), std::string(40, ' '));
+    if (c.retype) {
+      EXPECT_EQ(stored().substr(40, 40), std::string(40, ' '));
+    } else {
+      EXPECT_EQ(stored(), before);
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // A progress report printed by the real program in a real terminal (tmux).
 #include <gtest/gtest.h>
 
-#include "roru/progress_test_fixtures.h"
+#include "tests/progress_report_fixtures.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
 

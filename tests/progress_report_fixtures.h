@@ -1,29 +1,17 @@
 // Test-only fixtures of the progress reports: a class with roster, grades,
-// descriptions, attendance and the school information written byte by byte
-// from their layouts, and the report bytes spelled as the printer gets them.
+// descriptions, attendance and the school information spelled out byte by
+// byte (tests/record_bytes.h), and the report bytes as the printer gets them.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "records/fields.h"
-#include "roru/roster_test_fixtures.h"
+#include "tests/record_bytes.h"
 #include "tests/test_support.h"
 
 namespace quorvel::reports {
-
-// A 12-byte grade entry: date blank-filled to 5, identifier, a 2-byte value
-// (or two blanks), a 4-byte weight.
-inline std::string entry(const std::string& date, char identifier, std::optional<int> value,
-                         float weight) {
-  std::string e(12, ' ');
-  setText(e, 0, 5, date);
-  e[5] = identifier;
-  if (value) putInt16(e, 6, 2, *value);
-  putReal32(e, 8, 4, weight);
-  return e;
-}
 
 struct Heading {
   std::string date;
@@ -58,52 +46,43 @@ inline std::string twoCharacters(const std::string& text) {
 // records 2, 3, ... in heading order.
 inline void writeReportClass(const ReportClass& c) {
   const std::string digit(1, static_cast<char>('0' + c.number));
-  const int period = c.period;
-  const size_t periodEntries = period == 1 ? 0 : 306;
-  const size_t periodResult = period == 1 ? 300 : 606;
+  const size_t entries = c.period == 1 ? 0 : 306;
+  const size_t result = c.period == 1 ? 300 : 606;
 
-  std::string title(640, '\0');
-  for (size_t result : {300u, 606u, 612u}) putInt16(title, result, 6, 0);
-  std::string notes(60, '\0');
+  std::string title = newTitleRecordBytes();
+  std::string notes;
   int lastNote = 1;
-  std::vector<std::string> noteRecords;
   for (size_t h = 0; h < c.headings.size(); ++h) {
     const Heading& heading = c.headings[h];
     std::optional<int> number;
     if (!heading.description.empty()) {
       number = ++lastNote;
-      std::string record(60, '\0');
-      setText(record, 0, 57, heading.description);
-      noteRecords.push_back(record);
+      notes += padded(heading.description, 57) + std::string(3, '\0');
     }
-    title.replace(periodEntries + 12 * h, 12,
-                  entry(heading.date, heading.identifier, number, heading.weight));
+    title.replace(entries + 12 * h, 12,
+                  gradeEntryBytes(heading.date, heading.identifier, number, heading.weight));
   }
-  putInt16(title, periodResult, 6, static_cast<int>(c.headings.size()));
-  putInt16(notes, 0, 2, lastNote);
-  for (const std::string& r : noteRecords) notes += r;
+  title.replace(result, 2, int16Bytes(static_cast<int>(c.headings.size())));
+  notes = int16Bytes(lastNote) + std::string(58, '\0') + notes;
 
   std::string roster;
-  std::vector<std::string> gradeRecords;
-  for (const ReportPupil& p : c.pupils) {
-    std::string g(640, '\0');
-    for (size_t result : {300u, 606u, 612u}) setBlank(g, result, 6);
+  std::string grades = title;
+  for (size_t i = 0; i < c.pupils.size(); ++i) {
+    const ReportPupil& p = c.pupils[i];
+    std::string g = newStudentGradeRecordBytes();
     int count = 0;
     for (size_t h = 0; h < p.marks.size() && h < c.headings.size(); ++h) {
       if (!p.marks[h]) continue;
       const Heading& heading = c.headings[h];
-      g.replace(periodEntries + 12 * static_cast<size_t>(count++), 12,
-                entry(heading.date, heading.identifier, *p.marks[h], heading.weight));
+      g.replace(entries + 12 * static_cast<size_t>(count++), 12,
+                gradeEntryBytes(heading.date, heading.identifier, *p.marks[h], heading.weight));
     }
-    if (p.average) putInt16(g, periodResult, 6, *p.average);
-    gradeRecords.push_back(g);
-    Pupil pupil{"",          p.name, p.homeroom,
-                p.counselor, "10",   static_cast<int>(gradeRecords.size()) + 1};
-    (period == 1 ? pupil.entries1 : pupil.entries2) = count;
+    if (p.average) g.replace(result, 2, int16Bytes(*p.average));
+    grades += g;
+    Pupil pupil{"", p.name, p.homeroom, p.counselor, "10", static_cast<int>(i) + 2};
+    (c.period == 1 ? pupil.entries1 : pupil.entries2) = count;
     roster += rosterRecord(pupil);
   }
-  std::string gradeFile = title;
-  for (const std::string& g : gradeRecords) gradeFile += g;
 
   std::vector<std::string> header(4, std::string(100, ' '));
   for (size_t d = 0; d < c.days.size(); ++d) {
@@ -115,20 +94,13 @@ inline void writeReportClass(const ReportClass& c) {
     header[2][d] = day[0];
     header[3][d] = day[1];
   }
-  auto attendanceRecord = [](int first, const std::string& marks) {
-    std::string r(128, '\0');
-    putInt16(r, 0, 2, first);
-    putInt16(r, 2, 2, 0);
-    setText(r, 4, 100, marks);
-    return r;
-  };
-  std::string attendance = attendanceRecord(static_cast<int>(c.days.size()), header[0]);
-  for (size_t k = 1; k < 4; ++k) attendance += attendanceRecord(0, header[k]);
-  attendance += attendanceRecord(0, "");  // slot 1: nobody's
-  for (const ReportPupil& p : c.pupils) attendance += attendanceRecord(0, p.attendance);
+  std::string attendance = attendanceRecordBytes(static_cast<int>(c.days.size()), 0, header[0]);
+  for (size_t k = 1; k < 4; ++k) attendance += attendanceRecordBytes(0, 0, header[k]);
+  attendance += attendanceRecordBytes(0, 0, "");  // slot 1: nobody's
+  for (const ReportPupil& p : c.pupils) attendance += attendanceRecordBytes(0, 0, p.attendance);
 
   writeFileBytes("CLASS" + digit + ".GDS", roster);
-  writeFileBytes("GRADE" + digit + ".GDS", gradeFile);
+  writeFileBytes("GRADE" + digit + ".GDS", grades);
   writeFileBytes("NOTES" + digit + ".GDS", notes);
   writeFileBytes("atten" + digit + ".GDS", attendance);
   writeCounts(c.number, static_cast<int>(c.pupils.size()), static_cast<int>(c.pupils.size()) + 1);
