@@ -146,6 +146,8 @@ class PageWriter {
       cairo_matrix_t identity;
       cairo_matrix_init_identity(&identity);
       cairo_font_options_t* options = cairo_font_options_create();
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
       cairo_scaled_font_t* font =
           cairo_scaled_font_create(faces_[bold], &identity, &identity, options);
       cairo_font_options_destroy(options);
