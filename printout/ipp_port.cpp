@@ -117,7 +117,8 @@ PrinterStatus IppPort::printDocument(const std::string& pdf, const std::string& 
   ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
   ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                "application/pdf");
-  http_status_t sent = cupsSendRequest(c.http, r, c.resource.c_str(), pdf.size());
+  // The length counts the request and the document after it.
+  http_status_t sent = cupsSendRequest(c.http, r, c.resource.c_str(), ippLength(r) + pdf.size());
   ippDelete(r);
   if (sent == HTTP_STATUS_CONTINUE) {
     sent = cupsWriteRequestData(c.http, pdf.data(), pdf.size());
