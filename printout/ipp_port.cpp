@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include "console/cp437.h"
-#include "printout/escp.h"
 #include "printout/pdf.h"
 
 namespace quorvel {
@@ -167,24 +165,5 @@ PrinterStatus IppPort::submitJob() {
 }
 
 void IppPort::discardJob() { pending_.clear(); }
-
-std::string printoutTitle(std::string_view bytes) {
-  const PrintedPrintout printout = interpretPrintout(bytes, 1);
-  std::string line;
-  if (!printout.pages.empty()) {
-    const auto& glyphs = printout.pages[0].glyphs;
-    int32_t y = -1, x = 0;
-    for (const PrintedGlyph& g : glyphs) {
-      if (g.byte <= ' ' || (g.byte >= 176 && g.byte <= 223)) continue;
-      if (y < 0) y = g.y;
-      if (g.y != y) continue;
-      if (!line.empty() && g.x > x + g.width / 2) line += ' ';
-      line += static_cast<char>(g.byte);
-      x = g.x + g.width;
-      if (line.size() >= 60) break;
-    }
-  }
-  return "QUORVEL " + (line.empty() ? std::string("printout") : cp437ToUtf8(line));
-}
 
 }  // namespace quorvel

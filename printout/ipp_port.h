@@ -42,8 +42,4 @@ class IppPort : public PrinterPort {
   std::string lastDocument_;
 };
 
-// The title of a printout for a printer's queue: "QUORVEL " and the first
-// line of text it prints.
-std::string printoutTitle(std::string_view bytes);
-
 }  // namespace quorvel

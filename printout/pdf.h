@@ -28,6 +28,11 @@ PaperSize systemPaperSize();
 std::string renderPdf(const PrintedPrintout& printout, const PaperSize& paper,
                       std::string_view title);
 
+// The title of a printout (for its PDF and a printer's queue): "QUORVEL "
+// and the first line of text it prints, for example "QUORVEL CLASS 3
+// MARKING PERIOD 1".
+std::string printoutTitle(std::string_view bytes);
+
 // interpretPrintout and renderPdf in one.
 std::string printoutPdf(std::string_view bytes, std::string_view title);
 
