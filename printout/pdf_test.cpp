@@ -216,8 +216,8 @@ TEST_F(PdfTest, EachSavedPrintoutGetsItsPdfBeside) {
             (std::vector<std::string>{"CLASS", "SHEET"}));
   EXPECT_NE(run("pdffonts printouts/printout-000002.pdf").find("Bold"), std::string::npos);
   // Titled after their first line.
-  EXPECT_NE(run("pdfinfo printouts/printout-000001.pdf").find("QUORVEL CLASS SHEET\n"),
-            std::string::npos);
+  const std::string info = run("pdfinfo printouts/printout-000001.pdf");
+  EXPECT_NE(info.find("QUORVEL CLASS SHEET\n"), std::string::npos) << info;
   EXPECT_FALSE(fileExists("printouts/printout-000003.pdf"));
   // A raw file destination stays raw.
   PdfFolderPort raw("out.prn", false);

@@ -60,9 +60,7 @@ void PdfFolderPort::endJob() {
   if (file.empty() || bytes.empty()) return;
   // The raw printout is saved whatever becomes of its PDF.
   try {
-    std::string number = file.substr(file.rfind('/') + 1);
-    writeWholeFile(pdfNameOf(file),
-                   printoutPdf(bytes, "QUORVEL " + number.substr(0, number.size() - 4)));
+    writeWholeFile(pdfNameOf(file), printoutPdf(bytes, printoutTitle(bytes)));
   } catch (const std::exception&) {
   }
 }

@@ -42,8 +42,7 @@ int renderCommand(const std::string& in, const std::string& out) {
   const PrintedPrintout printout = interpretPrintout(bytes);
   std::string pdf;
   try {
-    std::string title = in.substr(in.rfind('/') + 1);
-    pdf = renderPdf(printout, systemPaperSize(), "QUORVEL " + title);
+    pdf = renderPdf(printout, systemPaperSize(), printoutTitle(bytes));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvel: %s: %s\n", out.c_str(), e.what());
     return 1;
