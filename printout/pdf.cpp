@@ -125,6 +125,32 @@ void shapeRects(const PrintedGlyph& g, double height, std::vector<Rect>& black,
   }
 }
 
+// Joins rectangles that continue one another along a line (the arms of a
+// row of box characters, the lines of a column of them): the same area in
+// far fewer shapes.
+void joinRects(std::vector<Rect>& rects) {
+  auto join = [&rects](auto key, auto start, auto end, auto extend) {
+    std::sort(rects.begin(), rects.end(), [&](const Rect& a, const Rect& b) {
+      return key(a) != key(b) ? key(a) < key(b) : start(a) < start(b);
+    });
+    std::vector<Rect> joined;
+    for (const Rect& r : rects) {
+      if (!joined.empty() && key(joined.back()) == key(r) && start(r) <= end(joined.back())) {
+        extend(joined.back(), r);
+      } else {
+        joined.push_back(r);
+      }
+    }
+    rects = std::move(joined);
+  };
+  join([](const Rect& r) { return std::pair(r.y0, r.y1); }, [](const Rect& r) { return r.x0; },
+       [](const Rect& r) { return r.x1; },
+       [](Rect& a, const Rect& b) { a.x1 = std::max(a.x1, b.x1); });
+  join([](const Rect& r) { return std::pair(r.x0, r.x1); }, [](const Rect& r) { return r.y0; },
+       [](const Rect& r) { return r.y1; },
+       [](Rect& a, const Rect& b) { a.y1 = std::max(a.y1, b.y1); });
+}
+
 void fillRects(cairo_t* cr, const std::vector<Rect>& rects) {
   for (const Rect& r : rects) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   cairo_fill(cr);
@@ -194,6 +220,9 @@ class PageWriter {
       cairo_set_source_rgb(cr_, gray, gray, gray);
       fillRects(cr_, {rect});
     }
+    joinRects(black);
+    joinRects(white);
+    joinRects(underlines);
     cairo_set_source_rgb(cr_, 0, 0, 0);
     fillRects(cr_, black);
     fillRects(cr_, underlines);
