@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <memory>
+#include <vector>
 
 #include "printout/pdf.h"
 
@@ -19,6 +20,18 @@ int giveUp(http_t*, void*) { return 0; }
 bool succeeded() { return cupsLastError() <= IPP_STATUS_OK_CONFLICTING; }
 
 }  // namespace
+
+PrinterStatus statusOfPrinter(int state, bool acceptingJobs,
+                              const std::vector<std::string>& reasons) {
+  for (const std::string& reason : reasons) {
+    if ((reason.starts_with("media-empty") || reason.starts_with("media-needed")) &&
+        !reason.ends_with("-report") && !reason.ends_with("-warning")) {
+      return PrinterStatus::kOutOfPaper;
+    }
+  }
+  return state == IPP_PSTATE_STOPPED || !acceptingJobs ? PrinterStatus::kNotReady
+                                                       : PrinterStatus::kReady;
+}
 
 struct IppPort::Connection {
   http_t* http = nullptr;
@@ -81,28 +94,17 @@ PrinterStatus IppPort::printerStatus() {
                                         "printer-is-accepting-jobs"};
   ippAddStrings(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
   ipp_t* response = cupsDoRequest(c.http, r, c.resource.c_str());
-  PrinterStatus status = PrinterStatus::kReady;
-  if (!response || !succeeded()) {
-    status = PrinterStatus::kNotReady;
-  } else {
-    if (ipp_attribute_t* reasons =
-            ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-      for (int i = 0; i < ippGetCount(reasons); ++i) {
-        const std::string reason = ippGetString(reasons, i, nullptr);
-        if ((reason.starts_with("media-empty") || reason.starts_with("media-needed")) &&
-            !reason.ends_with("-report") && !reason.ends_with("-warning")) {
-          status = PrinterStatus::kOutOfPaper;
-        }
-      }
+  PrinterStatus status = PrinterStatus::kNotReady;
+  if (response && succeeded()) {
+    std::vector<std::string> reasons;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+      for (int i = 0; i < ippGetCount(a); ++i) reasons.push_back(ippGetString(a, i, nullptr));
     }
     ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
     ipp_attribute_t* accepting =
         ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    if (status == PrinterStatus::kReady &&
-        ((state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) ||
-         (accepting && !ippGetBoolean(accepting, 0)))) {
-      status = PrinterStatus::kNotReady;
-    }
+    status = statusOfPrinter(state ? ippGetInteger(state, 0) : IPP_PSTATE_IDLE,
+                             !accepting || ippGetBoolean(accepting, 0), reasons);
   }
   ippDelete(response);
   return status;

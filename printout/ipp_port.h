@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/printer.h"
 
@@ -41,5 +42,12 @@ class IppPort : public PrinterPort {
   std::string pending_;   // a printout ended and not yet sent
   std::string lastDocument_;
 };
+
+// What a printer's IPP state tells: "out of paper" for media empty or needed
+// (not a mere report or warning of it), "not ready" for a stopped printer or
+// one not accepting jobs. `state` is printer-state (3 idle, 4 processing, 5
+// stopped).
+PrinterStatus statusOfPrinter(int state, bool acceptingJobs,
+                              const std::vector<std::string>& reasons);
 
 }  // namespace quorvel

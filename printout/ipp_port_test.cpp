@@ -287,10 +287,34 @@ TEST_F(IppPrinterTest, EachPrintoutArrivesOnceAsItsPdfAlsoAfterTheDialogue) {
   expectOneDocument(port);
 }
 
+TEST(PrinterStateTest, WhatAnIppPrinterReportsBecomesTheDialogue) {
+  const PrinterStatus ready = PrinterStatus::kReady, notReady = PrinterStatus::kNotReady,
+                      paper = PrinterStatus::kOutOfPaper;
+  struct Case {
+    int state;
+    bool accepting;
+    std::vector<std::string> reasons;
+    PrinterStatus expected;
+  } cases[] = {
+      {3, true, {"none"}, ready},
+      {4, true, {"toner-low-warning", "media-empty-report"}, ready},
+      {5, true, {"paused"}, notReady},
+      {3, false, {}, notReady},
+      {3, true, {"media-empty-error"}, paper},
+      {4, true, {"media-needed"}, paper},
+      {5, false, {"other-error", "media-empty"}, paper},
+      {3, true, {"media-low-warning", "media-needed-warning"}, ready},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(statusOfPrinter(c.state, c.accepting, c.reasons), c.expected)
+        << c.state << " " << c.accepting << " " << (c.reasons.empty() ? "" : c.reasons.back());
+  }
+}
+
 // Neither needs a printer: a port nobody listens on, a CUPS queue that does
 // not exist. The dialogue comes up within seconds, and S leaves.
 TEST(UnreachablePrinterTest, TheDialogueComesUpAndSLeaves) {
-  for (const std::string setting :
+  for (const std::string& setting :
        {"ipp://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/ipp/print",
         std::string("cups:QUORVEL-NO-SUCH-QUEUE")}) {
     auto port = openPrintoutPort(setting.c_str());
