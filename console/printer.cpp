@@ -114,6 +114,11 @@ void Printer::printScreen(const Screen& screen) {
   }
   busy_ = true;
   printRows(rows);
+  while (!screens_.empty()) {  // asked for again during a fault dialogue
+    rows = std::move(screens_.front());
+    screens_.erase(screens_.begin());
+    printRows(rows);
+  }
   busy_ = false;
 }
 

@@ -229,6 +229,14 @@ TEST_F(PrintScreenTest, TheScreenSurvivesAFaultAndSStopsOnlyThePrintScreen) {
   EXPECT_EQ(screen.cursorColumn(), 34);
   EXPECT_EQ(h.printer.bytes, "");
   EXPECT_EQ(h.con.abortKey, 'X');
+  // Asked for again in the dialogue: the dialogue's screen, printed after.
+  h.printer.failNext(PrinterStatus::kNotReady);
+  h.terminal.type(kCtrlP).typeAhead(kCtrlP).type("r").type("n");
+  EXPECT_EQ(h.con.keyboard.waitKey(), 'n');
+  ASSERT_EQ(h.printer.jobs.size(), 2u);
+  EXPECT_EQ(h.printer.jobs[0], screenRows());
+  EXPECT_NE(h.printer.jobs[1].find("\r\n                 CHECK PRINTER"), std::string::npos);
+  EXPECT_EQ(screen.rowText(1), before.rowText(1));
 }
 
 }  // namespace
