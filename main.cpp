@@ -7,8 +7,8 @@
 #include <exception>
 #include <string>
 
+#include "base/failure.h"
 #include "console/console.h"
-#include "console/failure.h"
 #include "console/terminal_backend.h"
 #include "printout/ports.h"
 #include "printout/render_command.h"

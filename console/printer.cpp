@@ -2,10 +2,10 @@
 
 #include <exception>
 
+#include "base/upper_case.h"
 #include "console/console.h"
 #include "console/numbers.h"
 #include "console/screen.h"
-#include "console/upper_case.h"
 
 namespace quorvel {
 

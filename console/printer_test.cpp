@@ -76,7 +76,7 @@ TEST_F(PrinterTest, AnExtendedKeyAtTheDialogueRetriesAndLeavesNothingBehind) {
   h.terminal.type(Key{0, scan::kDelete}).type("k");  // Delete's scan code is "S"
   printer.write("X");
   EXPECT_EQ(h.printer.bytes, "X");
-  EXPECT_EQ(h.con.keyboard.waitKey(), 'k');
+  EXPECT_EQ(h.con.keyboard.waitOneKey(), 'k');
 }
 
 TEST_F(PrinterTest, AFaultThatPersistsBringsTheDialogueBack) {
@@ -195,7 +195,7 @@ class PrintScreenTest : public PrinterTest {
 
 TEST_F(PrintScreenTest, CtrlPOrPrintPrintsTheScreenAndIsNotPassedOn) {
   h.terminal.type(kCtrlP).type(Key{0, scan::kPrintScreen}).type("y");
-  EXPECT_EQ(h.con.keyboard.waitKey(), 'y');
+  EXPECT_EQ(h.con.keyboard.waitOneKey(), 'y');
   ASSERT_EQ(h.printer.jobs.size(), 2u);
   EXPECT_EQ(h.printer.jobs[0], screenRows());
   EXPECT_EQ(h.printer.jobs[1], screenRows());
@@ -222,7 +222,7 @@ TEST_F(PrintScreenTest, TheScreenSurvivesAFaultAndSStopsOnlyThePrintScreen) {
   const Screen before = screen;
   h.printer.failNext(PrinterStatus::kNotReady);
   h.terminal.type(kCtrlP).type("s").type("n");
-  EXPECT_EQ(h.con.keyboard.waitKey(), 'n');
+  EXPECT_EQ(h.con.keyboard.waitOneKey(), 'n');
   EXPECT_EQ(h.terminal.beeps, 1);
   EXPECT_EQ(screen.rowText(1), before.rowText(1));
   EXPECT_EQ(screen.cursorRow(), 12);
@@ -232,7 +232,7 @@ TEST_F(PrintScreenTest, TheScreenSurvivesAFaultAndSStopsOnlyThePrintScreen) {
   // Asked for again in the dialogue: the dialogue's screen, printed after.
   h.printer.failNext(PrinterStatus::kNotReady);
   h.terminal.type(kCtrlP).typeAhead(kCtrlP).type("r").type("n");
-  EXPECT_EQ(h.con.keyboard.waitKey(), 'n');
+  EXPECT_EQ(h.con.keyboard.waitOneKey(), 'n');
   ASSERT_EQ(h.printer.jobs.size(), 2u);
   EXPECT_EQ(h.printer.jobs[0], screenRows());
   EXPECT_NE(h.printer.jobs[1].find("\r\n                 CHECK PRINTER"), std::string::npos);

@@ -1,7 +1,8 @@
 #include "printout/escp.h"
 
 #include <algorithm>
-#include <array>
+
+#include "console/epson.h"
 
 namespace quorvel {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 constexpr uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kVerticalTab = 11, kFormFeed = 12,
                   kCarriageReturn = 13, kShiftOut = 14, kShiftIn = 15, kDc2 = 18, kDc4 = 20,
                   kEscape = 27;
-constexpr uint8_t kSoftReturn = 141;
+constexpr auto kSoftReturn = static_cast<uint8_t>(epson::kCarriageReturnHigh[0]);
 constexpr int32_t kSixthInch = kUnitsPerInch / 6;
 
 class Interpreter {

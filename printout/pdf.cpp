@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/failure.h"
 #include "console/cp437.h"
-#include "console/failure.h"
 
 namespace quorvel {
 namespace {

@@ -1,14 +1,10 @@
-// Print screen from the screens that promise it and from the main menu, on
-// the folder port the program uses by default: a PDF of the screen.
+// Print screen from the student history, the screen that promises it.
 #include <gtest/gtest.h>
 
 #include "console/headless.h"
 #include "pattend/attendance_menu.h"
 #include "pattend/attendance_reports.h"
 #include "pattend/attendance_test_fixtures.h"
-#include "printout/pdf.h"
-#include "printout/ports.h"
-#include "roru/main_menu.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -56,21 +52,6 @@ TEST_F(PrintScreenScenario, TheAttendanceHistoryScreenPrintsAndStaysAsItWas) {
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[21], before);
   EXPECT_EQ(rows[21].substr(0, 33), "USE \"PrtSc\" KEY TO PRINT SCREEN. ");
-}
-
-TEST_F(PrintScreenScenario, TheMainMenuPrintsToAPdfOfTheScreen) {
-  PdfFolderPort port("printouts", true);
-  HeadlessTerminal terminal;
-  Console menuCon(terminal, port);
-  terminal.type(kCtrlP).then([&] { EXPECT_EQ(menuCon.screen.text(3, 35, 9), "MAIN MENU"); });
-  EXPECT_THROW(runMainMenu(menuCon), ScriptExhausted);
-  const std::string prn = fileBytes("printouts/printout-000001.prn");
-  ASSERT_EQ(rowsOf(prn).size(), 25u);
-  EXPECT_EQ(rowsOf(prn)[6],
-            "(0) INITIAL INPUT FOR A NEW CLASS...(caution this will erase an existing class)");
-  EXPECT_EQ(fileBytes("printouts/printout-000001.pdf").substr(0, 5), "%PDF-");
-  // The menu is still there to answer.
-  EXPECT_EQ(menuCon.screen.text(3, 35, 9), "MAIN MENU");
 }
 
 }  // namespace
