@@ -96,6 +96,11 @@ class Interpreter {
     return true;
   }
 
+  // The 16-bit count of parameter bytes `low` and `high`.
+  static size_t count(int low, int high) {
+    return static_cast<size_t>(low) + 256 * static_cast<size_t>(high);
+  }
+
   // The next parameter byte, or -1 (and the input ended) when none is left.
   int parameter() {
     const int value = peek();
@@ -224,7 +229,7 @@ class Interpreter {
       case 'Y':
       case 'Z': {
         const int low = parameter(), high = parameter();
-        if (high >= 0) skip(static_cast<size_t>(low + 256 * high));
+        if (high >= 0) skip(count(low, high));
         return;
       }
       case '*':
@@ -232,13 +237,13 @@ class Interpreter {
         const int mode = parameter(), low = parameter(), high = parameter();
         if (high < 0) return;
         size_t perColumn = command == '^' ? 2 : mode >= 64 ? 6 : mode >= 32 ? 3 : 1;
-        skip(perColumn * static_cast<size_t>(low + 256 * high));
+        skip(perColumn * count(low, high));
         return;
       }
       case '(': {  // extended commands: a class byte, a length, the data
         parameter();
         const int low = parameter(), high = parameter();
-        if (high >= 0) skip(static_cast<size_t>(low + 256 * high));
+        if (high >= 0) skip(count(low, high));
         return;
       }
       // Commands with no effect on the page, and their parameter counts.

@@ -199,20 +199,9 @@ TEST(EscpTest, TheAttendanceHeadingSequenceIsCondensedEighths) {
 
 TEST(EscpTest, HostileStreamsEndCleanly) {
   // Cut off inside every kind of sequence.
-  const std::string cut[] = {"\x1b",
-                             "\x1bW",
-                             "\x1b"
-                             "3",
-                             "\x1bK\x05",
-                             "\x1bK\xff\xff"
-                             "ab",
-                             "\x1b"
-                             "B\x01\x02",
-                             "\x1b*\x01",
-                             "\x1b(",
-                             "\x1b$\x01",
-                             "\x1b"
-                             "C\0"s};
+  const std::string cut[] = {
+      "\x1b",      "\x1bW", "\x1b\x33",  "\x1bK\x05",  "\x1bK\xff\xff\x61\x62", "\x1b\x42\x01\x02",
+      "\x1b*\x01", "\x1b(", "\x1b$\x01", "\x1b\x43\0"s};
   for (const std::string& bytes : cut) {
     PrintedPrintout p = interpretPrintout("A" + bytes);
     ASSERT_EQ(p.pages.size(), 1u) << bytes.size();

@@ -78,7 +78,8 @@ GreyPage renderGrey(const std::string& pdf, int dpi) {
   const std::string pgm = fileBytes("grey.pgm");
   int depth = 0, header = 0;
   if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &page.width, &page.height, &depth, &header) != 3 ||
-      pgm.size() != static_cast<size_t>(header + 1 + page.width * page.height)) {
+      pgm.size() != static_cast<size_t>(header) + 1 +
+                        static_cast<size_t>(page.width) * static_cast<size_t>(page.height)) {
     return GreyPage{};
   }
   page.pixels = pgm.substr(header + 1);

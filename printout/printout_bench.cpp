@@ -18,6 +18,8 @@
 namespace quorvel {
 namespace {
 
+using namespace std::string_literals;
+
 // The attendance grid as the attendance reports print it, for 50 students
 // with marks on 100 days.
 std::string fullAttendanceGrid() {
@@ -46,9 +48,7 @@ std::string fullAttendanceGrid() {
     grid += row + " 12  4\r\n";
     if (n % 2 == 0) grid += separator + "\r\n";
   }
-  return grid +
-         "\x1bU\0\r\n\x12\x1b"
-         "2\x0c";
+  return grid + "\x1bU\0\r\n\x12\x1b\x32\x0c"s;
 }
 
 std::string sample(const char* name) {
