@@ -29,8 +29,8 @@ bool acceptableMark(const std::string& answer) {
   return answer[0] == '.' && numericValue(answer) != 0;
 }
 
-// The number of the next description record; the counter in record 1 is
-// rewritten first.
+}  // namespace
+
 int takeDescriptionNumber(GradeState& state) {
   RecordFile& notes = state.files->notes;
   NoteRecord counter;
@@ -44,6 +44,8 @@ int takeDescriptionNumber(GradeState& state) {
   notes.write(1, counter.bytes);
   return last + 1;
 }
+
+namespace {
 
 void showExistingGrade(Console& con) {
   con.screen.clear();
