@@ -115,7 +115,7 @@ TEST_F(PdfTest, EveryKindOfPrintoutKeepsItsTextItsPagesAndItsFont) {
     EXPECT_EQ(words(info.substr(info.find("Title:"))).at(2), name) << info;
     EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
   }
-  EXPECT_EQ(kinds, 12);
+  EXPECT_EQ(kinds, 13);
 }
 
 TEST_F(PdfTest, BoxCharactersAreFoundAsTextAndDrawnAsShapes) {
