@@ -340,8 +340,8 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       writeWorkbook({&tables.marks, &tables.attendance}, outputPath);
       out << "class " << classNumber << ": wrote " << output << "\n";
     } else {
-      writeWholeFile(outputPath, csvTable(tables.marks));
-      writeWholeFile(secondPath, csvTable(tables.attendance));
+      replaceWholeFile(outputPath, csvTable(tables.marks));
+      replaceWholeFile(secondPath, csvTable(tables.attendance));
       out << "class " << classNumber << ": wrote " << output << " and " << second << "\n";
     }
     return 0;

@@ -11,7 +11,7 @@
 namespace quorvel {
 namespace {
 
-class CommandLineTest : public DataDirTest {
+class ExchangeCommandLineTest : public DataDirTest {
  protected:
   // Runs the program with `args`; returns its exit status.
   int quorvel(const std::string& args) {
@@ -22,7 +22,7 @@ class CommandLineTest : public DataDirTest {
   }
 };
 
-TEST_F(CommandLineTest, ImportAndExportRunBesideTheProgram) {
+TEST_F(ExchangeCommandLineTest, ImportAndExportRunBesideTheProgram) {
   HeadlessConsole h;
   h.terminal.type("1\r").type("*\r");
   startNewClass(h.con, 'Y');
@@ -36,6 +36,13 @@ TEST_F(CommandLineTest, ImportAndExportRunBesideTheProgram) {
   EXPECT_NE(fileBytes("class1.csv").find("1,,\"SMITH,ANN\""), std::string::npos)
       << fileBytes("class1.csv");
 
+  EXPECT_EQ(quorvel("--help"), 0);
+  EXPECT_NE(
+      fileBytes("out.txt").find("quorvel --import-roster CLASS FILE.csv [FOLDER] [--dry-run]"),
+      std::string::npos);
+  EXPECT_NE(
+      fileBytes("out.txt").find("quorvel --export CLASS [--format csv|xlsx] [-o FILE] [FOLDER]"),
+      std::string::npos);
   EXPECT_EQ(quorvel("--export"), 2);
   EXPECT_NE(fileBytes("err.txt").find("usage: quorvel --export"), std::string::npos);
   EXPECT_EQ(quorvel("--import-roster 9 list.csv"), 1);

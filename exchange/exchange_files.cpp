@@ -71,7 +71,7 @@ std::string readWholeFile(const std::string& path) {
   return bytes.str();
 }
 
-void writeWholeFile(const std::string& path, std::string_view bytes) {
+void replaceWholeFile(const std::string& path, std::string_view bytes) {
   const std::string temporary = path + ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -49,7 +49,7 @@ std::vector<std::string> readAllRecords(const std::string& name, size_t length);
 std::string readWholeFile(const std::string& path);
 // Writes `bytes` as the whole new content of `path` through a temporary file
 // beside it and one rename, so that a failure leaves no half-written file.
-void writeWholeFile(const std::string& path, std::string_view bytes);
+void replaceWholeFile(const std::string& path, std::string_view bytes);
 
 // Field text as stored (code page 437, blank-padded) in UTF-8 without the
 // trailing blanks.
