@@ -5,9 +5,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <termios.h>
+
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -23,11 +26,33 @@ namespace {
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// What the signal handlers write to put the terminal back, prepared while
+// the terminal is set up: a handler may call only async-signal-safe
+// functions, so it cannot ask curses to restore the terminal.
+char restoreBytes[256];
+size_t restoreLength = 0;
+termios shellModes;
+bool haveShellModes = false;
+
+void addRestoreCapability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+  const size_t length = std::strlen(text);
+  if (restoreLength + length > sizeof restoreBytes) return;
+  std::memcpy(restoreBytes + restoreLength, text, length);
+  restoreLength += length;
+}
+
 void restoreAndExit(int signal) {
-  endwin();
+  if (restoreLength > 0) {
+    ssize_t written = ::write(STDOUT_FILENO, restoreBytes, restoreLength);
+    (void)written;
+  }
+  if (haveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
   _exit(128 + signal);
 }
 
+// A key curses decoded from the terminal description, as a PC key.
 std::optional<Key> extendedKey(int code) {
   if (code >= KEY_F(1) && code <= KEY_F(10))
     return Key{0, static_cast<uint8_t>(scan::kF1 + code - KEY_F(1))};
@@ -56,6 +81,8 @@ std::optional<Key> extendedKey(int code) {
       return Key{0, scan::kF11};
     case KEY_F(12):
       return Key{0, scan::kF12};
+    case KEY_BTAB:
+      return Key{0, 15};
     case KEY_ENTER:
       return Key{13, 0};
     case KEY_BACKSPACE:
@@ -74,13 +101,24 @@ double now() {
 
 TerminalBackend::TerminalBackend() {
   std::setlocale(LC_ALL, "");
-  set_escdelay(25);
+  set_escdelay(kSequenceGapMs);
+  haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
   initscr();
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  // Ctrl-S and Ctrl-Q are keys, not flow control that would freeze the
+  // screen; curses keeps these modes as the program's own.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+    def_prog_mode();
+  }
+  for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
   if (has_colors()) {
     start_color();
     manyColours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
@@ -160,24 +198,36 @@ void TerminalBackend::draw(const Screen& screen) {
 std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds) {
   const double deadline = now() + seconds;
   for (;;) {
+    while (auto decoded = decoder_.next()) {
+      if (!decoded->refused) return decoded->key;
+      beep();  // no such character on the PC
+    }
     draw(screen);
-    double left = seconds < 0 ? -1 : deadline - now();
-    timeout(seconds < 0 ? -1 : static_cast<int>(std::lround(std::max(left, 0.0) * 1000)));
-    wint_t ch = 0;
-    int kind = wget_wch(stdscr, &ch);
-    if (kind == KEY_CODE_YES) {
-      if (ch == KEY_RESIZE) continue;
-      if (auto key = extendedKey(static_cast<int>(ch))) return key;
-    } else if (kind == OK) {
-      if (ch == '\r' || ch == '\n') return Key{13, 0};
-      if (ch == 127 || ch == 8) return Key{8, 0};
-      if (ch < 32) return Key{static_cast<uint8_t>(ch), 0};
-      if (auto byte = cp437Byte(static_cast<char32_t>(ch))) return Key{*byte, 0};
-      bell();  // no such character on the PC
-    } else if (seconds >= 0) {
+    // The rest of an escape sequence or of a character comes at once; when
+    // it does not, what came is a key of its own (ESC alone) or is dropped.
+    const double left = seconds < 0 ? -1 : std::max(deadline - now(), 0.0);
+    int ms = left < 0 ? -1 : static_cast<int>(std::lround(left * 1000));
+    if (decoder_.midSequence() && (ms < 0 || ms < kSequenceGapMs)) ms = kSequenceGapMs;
+    timeout(ms);
+    const int ch = getch();
+    if (ch == ERR) {
+      if (decoder_.midSequence()) {
+        decoder_.idle();
+        continue;
+      }
+      if (seconds >= 0) return std::nullopt;
+      continue;
+    }
+    if (ch == KEY_RESIZE) continue;
+    if (ch >= KEY_MIN) {
+      if (auto key = extendedKey(ch)) decoder_.feedKey(*key);
+    } else {
+      decoder_.feedByte(static_cast<uint8_t>(ch));
+    }
+    if (seconds >= 0 && now() >= deadline && !decoder_.midSequence()) {
+      if (auto decoded = decoder_.next(); decoded && !decoded->refused) return decoded->key;
       return std::nullopt;
     }
-    if (seconds >= 0 && now() >= deadline) return std::nullopt;
   }
 }
 

@@ -1,6 +1,7 @@
 // The real terminal, through ncursesw: the only file that owns the terminal.
 #pragma once
 
+#include "console/key_decoder.h"
 #include "console/terminal.h"
 
 namespace quorvel {
@@ -9,7 +10,11 @@ namespace quorvel {
 // colour, when the window is larger; a notice asking for a larger window when
 // it is smaller), every byte as its PC glyph. Keys arrive as PC keys. Waits
 // sleep. The terminal is restored when the object goes, and on SIGINT,
-// SIGTERM, SIGHUP or SIGQUIT.
+// SIGTERM, SIGHUP or SIGQUIT. Whatever the terminal sends goes through
+// KeyDecoder, so that escape sequences the terminal description does not
+// know still arrive as PC keys, and bytes that are not UTF-8 as the
+// characters an 8-bit terminal means by them. Flow control is off: Ctrl-S is
+// a key.
 class TerminalBackend : public Terminal {
  public:
   TerminalBackend();
@@ -27,7 +32,11 @@ class TerminalBackend : public Terminal {
   void draw(const Screen& screen);
   int pairFor(int fg, int bg, int* attributes) const;
 
+  // How long the rest of an escape sequence may take to come.
+  static constexpr int kSequenceGapMs = 25;
+
   bool manyColours_ = false;
+  KeyDecoder decoder_;
 };
 
 }  // namespace quorvel

@@ -1,14 +1,21 @@
 // Benchmarks of the console: how fast typed answers go through the line
-// editor, and how much CPU the real program uses while it waits at the menu.
+// editor, and how much CPU the real program uses while it waits at the menu
+// and for every key typed, against cat echoing the same keys in the same run.
+// With QUORVEL_BENCH_SHORT set (as CI runs them) the tmux benchmarks type
+// fewer keys and wait less.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <time.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "console/headless.h"
 #include "tests/tmux_session.h"
@@ -29,8 +36,15 @@ void BM_ReadItemKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadItemKeys)->Unit(benchmark::kMicrosecond);
 
-// CPU seconds (user + system) the process has used so far.
+bool shortMode() { return std::getenv("QUORVEL_BENCH_SHORT") != nullptr; }
+
+// CPU seconds (user + system) the process has used so far, to the
+// nanosecond where the system keeps a CPU clock per process.
 double cpuSeconds(int pid) {
+  clockid_t clock;
+  timespec ts{};
+  if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &ts) == 0)
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), {});
   std::istringstream fields(stat.substr(stat.rfind(')') + 2));
@@ -41,6 +55,83 @@ double cpuSeconds(int pid) {
   return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The program under test: QUORVEL_BENCH_BINARY names another build of it
+// (to measure a baseline), otherwise the one built here.
+std::string programUnderTest() {
+  const char* other = std::getenv("QUORVEL_BENCH_BINARY");
+  return other && *other ? other : QUORVEL_BINARY;
+}
+
+// Types `keys` one by one (each a tmux key name) into `session` as a user
+// would, a little apart, and returns the CPU seconds the program used per key.
+double cpuPerKey(TmuxSession& session, const std::vector<std::string>& keys) {
+  const int pid = session.programPid();
+  const double before = cpuSeconds(pid);
+  for (const std::string& key : keys) {
+    session.send(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last keys are answered
+  return (cpuSeconds(pid) - before) / static_cast<double>(keys.size());
+}
+
+// cat in raw mode: it reads and echoes every key, the least a program that
+// answers a key can do.
+double catCpuPerKey(const std::filesystem::path& dir, const std::vector<std::string>& keys) {
+  TmuxSession cat("sh -c 'stty raw -echo; exec cat'", dir.string(), 80, 25);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return cpuPerKey(cat, keys);
+}
+
+// At the student-number prompt of a new class: letters typed (which are
+// echoed) or arrows (which are decoded and ignored), µs of CPU per key for
+// the program and for cat.
+void BM_CpuPerTypedKey(benchmark::State& state) {
+  if (!tmuxAvailable()) {
+    state.SkipWithError("tmux is not installed");
+    return;
+  }
+  const bool arrows = state.range(0) == 1;
+  const int count = shortMode() ? 60 : 240;
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i) keys.push_back(arrows ? (i % 2 ? "Down" : "Up") : "-l x");
+  auto dir =
+      std::filesystem::temp_directory_path() / ("quorvel-bench-keys-" + std::to_string(getpid()));
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    double program = 0;
+    {
+      TmuxSession session(programUnderTest(), dir.string(), 80, 25);
+      session.waitFor("<strike any key when ready>");
+      session.send("Enter");
+      session.waitFor("TOUCH THE KEY");
+      session.send("0");
+      session.waitFor("are you sure");
+      session.send("y");
+      session.waitFor("CLASS (1-7)");
+      session.send("1 Enter");
+      if (!session.waitFor("STUDENT # ?")) {
+        state.SkipWithError("the student-number prompt did not come");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      program = cpuPerKey(session, keys);
+    }
+    const double cat = catCpuPerKey(dir, keys);
+    state.counters["program_us_per_key"] = program * 1e6;
+    state.counters["cat_us_per_key"] = cat * 1e6;
+    state.counters["ratio_to_cat"] = cat > 0 ? program / cat : 0;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CpuPerTypedKey)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("arrows")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Target: under 1% of one core while the program waits at the main menu.
 void BM_IdleAtMainMenu(benchmark::State& state) {
   if (!tmuxAvailable()) {
@@ -50,15 +141,16 @@ void BM_IdleAtMainMenu(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / "quorvel-bench-idle";
   std::filesystem::create_directories(dir);
   for (auto _ : state) {
-    TmuxSession session(QUORVEL_BINARY, dir.string(), 80, 25);
+    TmuxSession session(programUnderTest(), dir.string(), 80, 25);
     session.waitFor("<strike any key when ready>");
     session.send("Enter");
     session.waitFor("TOUCH THE KEY");
     int pid = session.programPid();
+    const int seconds = shortMode() ? 2 : 10;
     double before = cpuSeconds(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     double used = cpuSeconds(pid) - before;
-    state.counters["cpu_percent_of_one_core"] = used / 10 * 100;
+    state.counters["cpu_percent_of_one_core"] = used / seconds * 100;
     session.send("Escape");
   }
   std::filesystem::remove_all(dir);
