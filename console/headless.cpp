@@ -59,11 +59,33 @@ std::optional<Key> HeadlessTerminal::readKey(const Screen&, double seconds) {
   return key;
 }
 
-void HeadlessTerminal::wait(const Screen&, double seconds) { clock += std::max(seconds, 0.0); }
+void HeadlessTerminal::wait(const Screen& screen, double seconds) {
+  shown.push_back(Shown{Shown::At::kPause, screen});
+  clock += std::max(seconds, 0.0);
+}
 
-void HeadlessTerminal::tone(const Screen&, int hz, double ticks) {
+void HeadlessTerminal::tone(const Screen& screen, int hz, double ticks) {
+  shown.push_back(Shown{Shown::At::kTone, screen});
   tones.push_back(Tone{hz, ticks});
   clock += ticks / kTicksPerSecond;
+}
+
+void HeadlessTerminal::bell(const Screen& screen) {
+  shown.push_back(Shown{Shown::At::kBeep, screen});
+  ++beeps;
+  clock += kBeepSeconds;
+}
+
+void HeadlessTerminal::show(const Screen& screen) {
+  if (shown.empty() || !(shown.back().screen == screen))
+    shown.push_back(Shown{Shown::At::kShow, screen});
+}
+
+bool HeadlessTerminal::sawAt(Shown::At at, int row, std::string_view text) const {
+  for (const Shown& s : shown) {
+    if (s.at == at && s.screen.rowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 void CapturePort::failNext(PrinterStatus status, int times, size_t accept) {

@@ -29,6 +29,14 @@ struct Tone {
   bool operator==(const Tone&) const = default;
 };
 
+// The screen as the terminal showed it at a beep, a tone, a pause or a show:
+// what the user saw while the program did not wait for a key.
+struct Shown {
+  enum class At { kBeep, kTone, kPause, kShow };
+  At at;
+  Screen screen;
+};
+
 class HeadlessTerminal : public Terminal {
  public:
   // Keys the user types when the program waits for a key.
@@ -48,13 +56,20 @@ class HeadlessTerminal : public Terminal {
   std::optional<Key> readKey(const Screen& screen, double seconds) override;
   void wait(const Screen& screen, double seconds) override;
   void tone(const Screen& screen, int hz, double ticks) override;
-  void bell() override { ++beeps; }
+  void bell(const Screen& screen) override;
+  // Kept only when the screen changed since the last one shown.
+  void show(const Screen& screen) override;
   double secondsSinceMidnight() override { return clock; }
 
-  // What happened: tones in the order played, beeps, the virtual clock.
+  // Whether `text` was on row `row` of the screen shown at some `at`.
+  bool sawAt(Shown::At at, int row, std::string_view text) const;
+
+  // What happened: tones in the order played, beeps, the virtual clock (a
+  // beep lasts kBeepSeconds), the screens shown other than at key reads.
   std::vector<Tone> tones;
   int beeps = 0;
   double clock = 8 * 3600.0;
+  std::vector<Shown> shown;
 
  private:
   struct Step {

@@ -105,7 +105,7 @@ std::string Keyboard::editLine() {
     } else if (c == 27) {
       for (; !line.empty(); line.pop_back()) screen_.rubOut();
     } else if (static_cast<uint8_t>(c) < 32 || line.size() >= kMaxLine) {
-      terminal_.bell();
+      terminal_.bell(screen_);
     } else {
       line += c;
       screen_.write(std::string_view(&c, 1));

@@ -59,6 +59,7 @@ void Printer::nextZone() {
 
 void Printer::deliver(std::string_view bytes) {
   while (!bytes.empty()) {
+    console_.show();  // the message written for the printout is seen while it prints
     size_t accepted = 0;
     PrinterStatus status = port_.send(bytes, accepted);
     bytes.remove_prefix(accepted < bytes.size() ? accepted : bytes.size());

@@ -57,6 +57,10 @@ TEST_F(PrinterTest, NotReadyThenAnyKeyRetriesTheSameBytes) {
   EXPECT_EQ(h.con.abortKey, 'R');
   EXPECT_EQ(screen.rowText(10), "                 ONE MOMENT PLEASE");
   EXPECT_EQ(h.terminal.beeps, 1);
+  // The dialogue was on the screen at its beep, and the message while the
+  // bytes were sent again.
+  EXPECT_TRUE(h.terminal.sawAt(Shown::At::kBeep, 1, ""));
+  EXPECT_TRUE(h.terminal.sawAt(Shown::At::kShow, 10, "ONE MOMENT PLEASE"));
 }
 
 TEST_F(PrinterTest, OutOfPaperThenSAbandonsTheWrite) {

@@ -75,6 +75,8 @@ class Screen {
   // The whole row without its trailing blanks.
   std::string rowText(int row) const;
 
+  bool operator==(const Screen&) const = default;
+
  private:
   void put(uint8_t ch);
   void lineBreak();

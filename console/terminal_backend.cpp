@@ -200,7 +200,7 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
   for (;;) {
     while (auto decoded = decoder_.next()) {
       if (!decoded->refused) return decoded->key;
-      beep();  // no such character on the PC
+      bell(screen);  // no such character on the PC
     }
     draw(screen);
     // The rest of an escape sequence or of a character comes at once; when
@@ -241,7 +241,11 @@ void TerminalBackend::tone(const Screen& screen, int, double ticks) {
   wait(screen, ticks / kTicksPerSecond);
 }
 
-void TerminalBackend::bell() { beep(); }
+void TerminalBackend::bell(const Screen& screen) {
+  draw(screen);
+  beep();
+  napms(static_cast<int>(std::lround(kBeepSeconds * 1000)));
+}
 
 double TerminalBackend::secondsSinceMidnight() {
   timespec ts{};

@@ -25,7 +25,8 @@ class TerminalBackend : public Terminal {
   std::optional<Key> readKey(const Screen& screen, double seconds) override;
   void wait(const Screen& screen, double seconds) override;
   void tone(const Screen& screen, int hz, double ticks) override;
-  void bell() override;
+  void bell(const Screen& screen) override;
+  void show(const Screen& screen) override { draw(screen); }
   double secondsSinceMidnight() override;
 
  private:

@@ -293,6 +293,7 @@ bool gradeStudent(Console& con, GradeState& state, int line) {
         screen.setColor(31);
         screen.write("  ONE MOMENT PLEASE");
         screen.setColor(3);
+        con.show();
       }
     }
     if (state.sameGradeMode == 3) answer = state.storedAnswer;

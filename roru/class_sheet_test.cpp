@@ -320,6 +320,7 @@ TEST_F(ClassSheetTest, AnEmptyClassIsReported) {
   printClassSheet(con);
   EXPECT_GE(keys.clock - start, 2.0);
   EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
+  EXPECT_TRUE(keys.sawAt(Shown::At::kPause, 10, "CLASS IS EMPTY"));
   EXPECT_TRUE(printed.bytes.empty());
 }
 
