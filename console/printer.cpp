@@ -8,8 +8,7 @@
 namespace quorvel {
 
 void Printer::write(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
+  std::string& bytes = held_;
   for (char c : text) {
     auto byte = static_cast<uint8_t>(c);
     if (byte >= 32) {
@@ -23,7 +22,28 @@ void Printer::write(std::string_view text) {
     }
     bytes += c;
   }
-  deliver(bytes);
+  size_t end = 0;
+  size_t sent = 0;
+  while ((end = held_.find_first_of("\n\f", sent)) != std::string::npos) {
+    if (!deliver(std::string_view(held_).substr(sent, end + 1 - sent))) {
+      held_.clear();
+      return;
+    }
+    sent = end + 1;
+  }
+  held_.erase(0, sent);
+}
+
+void Printer::flush() {
+  if (!held_.empty()) deliver(held_);
+  held_.clear();
+}
+
+void Printer::endJob() {
+  flush();
+  port_.endJob();
+  width_ = kDefaultWidth;
+  column_ = 0;
 }
 
 void Printer::writeLine(std::string_view text) {
@@ -57,7 +77,7 @@ void Printer::nextZone() {
   }
 }
 
-void Printer::deliver(std::string_view bytes) {
+bool Printer::deliver(std::string_view bytes) {
   while (!bytes.empty()) {
     console_.show();  // the message written for the printout is seen while it prints
     size_t accepted = 0;
@@ -66,8 +86,9 @@ void Printer::deliver(std::string_view bytes) {
     if (status == PrinterStatus::kReady) continue;
     char key = printerFaultDialogue(console_, form_, status);
     if (abortKey_) *abortKey_ = key;
-    if (key == 'S') return;
+    if (key == 'S') return false;
   }
+  return true;
 }
 
 PrintSection::PrintSection(Printer& printer, FaultForm form, char* abortKey)

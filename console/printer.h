@@ -35,14 +35,20 @@ class Printer {
   // How many columns of the current line have been printed (0 at its start).
   int column() const { return column_; }
 
-  // Each call is one write: when the printer fails during it, the fault
-  // dialogue runs; any key retries the bytes not yet taken, "S" abandons
-  // them and leaves "S" in the armed abort key.
+  // The unit of printing is the printed line: bytes are held until the line
+  // they belong to ends (a line feed or a form feed) and then go to the port
+  // in one send. When the printer fails during it, the fault dialogue runs;
+  // any key retries the bytes not yet taken, "S" abandons the rest of that
+  // line, with whatever else this call wrote, and leaves "S" in the armed
+  // abort key.
   // Bytes of 32 and above advance the column, a carriage return sets it back
   // to 0, other control bytes leave it.
   void write(std::string_view text);
   // write, then a carriage return and a line feed.
   void writeLine(std::string_view text = {});
+  // Sends what is held of the unfinished line now, in one send: for the
+  // printer probe, a blank and a backspace sent without a line end.
+  void flush();
   void writeNumber(double value);
   // Blanks up to column `column` (1-based), first ending the line when the
   // printer is already past it.
@@ -51,13 +57,10 @@ class Printer {
   void spaces(int count);
   // Moves to the next 14-column print zone of the line width.
   void nextZone();
-  // Ends the printout (see PrinterPort::endJob); the next one starts at
-  // column 0 with the default width of 80 columns.
-  void endJob() {
-    port_.endJob();
-    width_ = kDefaultWidth;
-    column_ = 0;
-  }
+  // Sends what is held of an unfinished line, then ends the printout (see
+  // PrinterPort::endJob); the next one starts at column 0 with the default
+  // width of 80 columns.
+  void endJob();
 
   // The dialogue form in force and the abort key it sets.
   void arm(FaultForm form, char* abortKey) {
@@ -68,13 +71,15 @@ class Printer {
   char* abortKey() const { return abortKey_; }
 
  private:
-  void deliver(std::string_view bytes);
+  // Sends `bytes` through the fault dialogue; false when "S" abandoned them.
+  bool deliver(std::string_view bytes);
 
   Console& console_;
   PrinterPort& port_;
   static constexpr int kDefaultWidth = 80;
   int width_ = kDefaultWidth;
   int column_ = 0;
+  std::string held_;  // the bytes of the line not yet ended
   FaultForm form_ = FaultForm::kMainModule;
   char* abortKey_ = nullptr;
 };

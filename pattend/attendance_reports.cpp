@@ -134,6 +134,7 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
   Printer& p = con.printer;
   p.setWidth(132);
   p.write(" \b");
+  p.flush();
   if (stopped(abortKey)) return AfterChoice::kLeave;
   p.write(
       "\x1b\x0f\x1b"
@@ -264,6 +265,7 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
       p.write(
           "\x8d\r\x1b"
           "5\0"sv);
+      p.flush();  // the abort key is tested before the line ends
       if (stopped(abortKey)) return AfterChoice::kLeave;
       std::string heading = "THE FOLLOWING STUDENTS WERE ABSENT ON " + month2 + "/" + day2;
       heading.resize(44, ' ');

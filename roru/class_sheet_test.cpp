@@ -252,9 +252,10 @@ TEST_F(ClassSheetTest, SAtAPrinterFaultOnTheTitleLineStopsThePrintout) {
   printClassSheet(con);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(con.abortKey, 'S');
-  // The failed write is abandoned, the title line finished, and the
-  // printout ends there.
-  EXPECT_EQ(printed.bytes, " 1       MARKING PERIOD 2 \r\n");
+  // One S abandons the whole title line, and the printout ends there.
+  EXPECT_TRUE(printed.bytes.empty()) << visible(printed.bytes);
+  EXPECT_EQ(printed.sends, 1);
+  EXPECT_EQ(keys.beeps, 1);
 }
 
 TEST_F(ClassSheetTest, TheQuestionsBeforePrinting) {
