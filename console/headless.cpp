@@ -34,7 +34,14 @@ HeadlessTerminal& HeadlessTerminal::then(std::function<void()> action) {
   return *this;
 }
 
-std::optional<Key> HeadlessTerminal::readKey(const Screen&, double seconds) {
+void HeadlessTerminal::showing(const Screen& screen) {
+  if (lastShown_ && sameOnTerminal(screen, *lastShown_)) return;
+  ++repaints;
+  lastShown_ = screen;
+}
+
+std::optional<Key> HeadlessTerminal::readKey(const Screen& screen, double seconds) {
+  showing(screen);
   if (seconds < 0) {
     while (!script_.empty() && (script_.front().quietPolls > 0 || script_.front().action)) {
       auto action = std::move(script_.front().action);
@@ -60,23 +67,27 @@ std::optional<Key> HeadlessTerminal::readKey(const Screen&, double seconds) {
 }
 
 void HeadlessTerminal::wait(const Screen& screen, double seconds) {
+  showing(screen);
   shown.push_back(Shown{Shown::At::kPause, screen});
   clock += std::max(seconds, 0.0);
 }
 
 void HeadlessTerminal::tone(const Screen& screen, int hz, double ticks) {
+  showing(screen);
   shown.push_back(Shown{Shown::At::kTone, screen});
   tones.push_back(Tone{hz, ticks});
   clock += ticks / kTicksPerSecond;
 }
 
 void HeadlessTerminal::bell(const Screen& screen) {
+  showing(screen);
   shown.push_back(Shown{Shown::At::kBeep, screen});
   ++beeps;
   clock += kBeepSeconds;
 }
 
 void HeadlessTerminal::show(const Screen& screen) {
+  showing(screen);
   if (shown.empty() || !(shown.back().screen == screen))
     shown.push_back(Shown{Shown::At::kShow, screen});
 }

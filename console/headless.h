@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ class HeadlessTerminal : public Terminal {
   // beep lasts kBeepSeconds), the screens shown other than at key reads.
   std::vector<Tone> tones;
   int beeps = 0;
+  // How often the terminal would have been drawn: the times it was asked
+  // to show a screen (for a key, a wait, a sound or a show) that looked
+  // different from the one it showed last.
+  int repaints = 0;
   double clock = 8 * 3600.0;
   std::vector<Shown> shown;
 
@@ -78,7 +83,10 @@ class HeadlessTerminal : public Terminal {
     int quietPolls = 0;
     std::function<void()> action;
   };
+  void showing(const Screen& screen);
+
   std::deque<Step> script_;
+  std::optional<Screen> lastShown_;
 };
 
 // A printer port that keeps every byte, job by job, and fails on request.

@@ -132,6 +132,13 @@ TerminalBackend::TerminalBackend() {
       }
     }
   }
+  for (int fg = 0; fg < 32; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      int attributes = 0;
+      const int pair = pairFor(fg, bg, &attributes);
+      styles_[fg][bg] = Style{static_cast<attr_t>(attributes), static_cast<short>(pair)};
+    }
+  }
   struct sigaction action {};
   action.sa_handler = restoreAndExit;
   sigemptyset(&action.sa_mask);
@@ -146,6 +153,7 @@ TerminalBackend::~TerminalBackend() {
 }
 
 int TerminalBackend::pairFor(int fg, int bg, int* attributes) const {
+  // Asked once per colour pair, when the terminal is set up (see styles_).
   if (fg >= 16) *attributes |= A_BLINK;
   fg &= 15;
   if (!has_colors()) {
@@ -158,41 +166,61 @@ int TerminalBackend::pairFor(int fg, int bg, int* attributes) const {
   return bg * 8 + ((fg & 7) ^ 7);
 }
 
+void TerminalBackend::drawCell(int y, int x, const Cell& c) {
+  cchar_t cc;
+  wchar_t text[2] = {static_cast<wchar_t>(cp437Glyph(c.ch)), 0};
+  const Style& style = styles_[c.fg & 31][c.bg & 7];
+  setcchar(&cc, text, style.attributes, style.pair, nullptr);
+  mvadd_wch(y, x, &cc);  // ERR at the last cell of the window, drawn all the same
+}
+
 void TerminalBackend::draw(const Screen& screen) {
-  erase();
-  if (LINES < Screen::kRows || COLS < Screen::kColumns) {
+  // Only what changed since the last time is drawn; when nothing did, the
+  // terminal is not written to. doupdate with nothing to do only takes in a
+  // window resize that came meanwhile (curses notices one there or in a key
+  // read that was waiting when it came).
+  doupdate();
+  const bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
+  if (sameWindow && sameOnTerminal(screen, shown_)) return;
+  const bool small = LINES < Screen::kRows || COLS < Screen::kColumns;
+  if (small) {
+    if (sameWindow) return;
+    erase();
     curs_set(0);
     std::string notice = "Please make this window at least 80 x 25 (it is " + std::to_string(COLS) +
                          " x " + std::to_string(LINES) + ")";
     mvaddnstr(0, 0, notice.c_str(), COLS);
     refresh();
+    shownValid_ = true;
+    shownLines_ = LINES;
+    shownColumns_ = COLS;
+    shown_ = Screen();
     return;
   }
   const int top = (LINES - Screen::kRows) / 2;
   const int left = (COLS - Screen::kColumns) / 2;
-  if (LINES > Screen::kRows || COLS > Screen::kColumns) {
-    int attributes = 0;
-    int pair = pairFor(0, screen.border() & 7, &attributes);
-    cchar_t blank;
-    wchar_t text[2] = {L' ', 0};
-    setcchar(&blank, text, static_cast<attr_t>(attributes), static_cast<short>(pair), nullptr);
-    for (int y = 0; y < LINES; ++y)
-      for (int x = 0; x < COLS; ++x) mvadd_wch(y, x, &blank);
+  const bool full = !sameWindow || (screen.border() & 7) != (shown_.border() & 7);
+  if (full) {
+    erase();
+    if (LINES > Screen::kRows || COLS > Screen::kColumns) {
+      Cell blank{' ', 0, static_cast<uint8_t>(screen.border() & 7)};
+      for (int y = 0; y < LINES; ++y)
+        for (int x = 0; x < COLS; ++x) drawCell(y, x, blank);
+    }
   }
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& c = screen.cell(row, column);
-      int attributes = 0;
-      int pair = pairFor(c.fg, c.bg, &attributes);
-      wchar_t text[2] = {static_cast<wchar_t>(cp437Glyph(c.ch)), 0};
-      cchar_t cc;
-      setcchar(&cc, text, static_cast<attr_t>(attributes), static_cast<short>(pair), nullptr);
-      mvadd_wch(top + row - 1, left + column - 1, &cc);  // ERR at the last cell, drawn all the same
+      if (full || !(c == shown_.cell(row, column))) drawCell(top + row - 1, left + column - 1, c);
     }
   }
   curs_set(screen.cursorVisible() ? 1 : 0);
   move(top + screen.cursorRow() - 1, left + screen.cursorColumn() - 1);
   refresh();
+  shown_ = screen;
+  shownValid_ = true;
+  shownLines_ = LINES;
+  shownColumns_ = COLS;
 }
 
 std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds) {
@@ -218,7 +246,10 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
       if (seconds >= 0) return std::nullopt;
       continue;
     }
-    if (ch == KEY_RESIZE) continue;
+    if (ch == KEY_RESIZE) {
+      shownValid_ = false;  // the whole window is drawn again
+      continue;
+    }
     if (ch >= KEY_MIN) {
       if (auto key = extendedKey(ch)) decoder_.feedKey(*key);
     } else {

@@ -31,13 +31,26 @@ class TerminalBackend : public Terminal {
 
  private:
   void draw(const Screen& screen);
+  void drawCell(int y, int x, const Cell& cell);
   int pairFor(int fg, int bg, int* attributes) const;
+
+  // The curses attributes and colour pair of each foreground and background.
+  struct Style {
+    unsigned attributes = 0;
+    short pair = 0;
+  };
 
   // How long the rest of an escape sequence may take to come.
   static constexpr int kSequenceGapMs = 25;
 
   bool manyColours_ = false;
+  Style styles_[32][8];
   KeyDecoder decoder_;
+  // What the window shows now, and the window size it was drawn for.
+  Screen shown_;
+  bool shownValid_ = false;
+  int shownLines_ = 0;
+  int shownColumns_ = 0;
 };
 
 }  // namespace quorvel
