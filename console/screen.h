@@ -74,6 +74,8 @@ class Screen {
   std::string text(int row, int column, int length) const;
   // The whole row without its trailing blanks.
   std::string rowText(int row) const;
+  // Gives `row` the cells it has on `other`. REQUIRES: 1 <= row <= 25.
+  void copyRow(const Screen& other, int row) { cells_[row - 1] = other.cells_[row - 1]; }
 
   bool operator==(const Screen&) const = default;
 
