@@ -88,7 +88,7 @@ void HeadlessTerminal::bell(const Screen& screen) {
 
 void HeadlessTerminal::show(const Screen& screen) {
   showing(screen);
-  if (shown.empty() || !(shown.back().screen == screen))
+  if (shown.empty() || !sameOnTerminal(shown.back().screen, screen))
     shown.push_back(Shown{Shown::At::kShow, screen});
 }
 

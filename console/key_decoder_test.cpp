@@ -72,7 +72,10 @@ TEST(KeyDecoderTest, TerminalSequencesDecodeToThePcKeyOrToNothing) {
       {"keypad 7", "\x1bOw", {ch('7')}},
       {"keypad minus", "\x1bOm", {ch('-')}},
       // 8-bit CSI.
-      {"8-bit up", "\x9b" "A", {ext(scan::kUp)}},
+      {"8-bit up",
+       "\x9b"
+       "A",
+       {ext(scan::kUp)}},
       // Dropped whole: sequences of no PC key and unfinished ones.
       {"keypad 5", "\x1b[E", {}},
       {"F13", "\x1b[25~", {}},
@@ -102,13 +105,25 @@ TEST(KeyDecoderTest, TerminalSequencesDecodeToThePcKeyOrToNothing) {
       {"utf-8 e acute", "\xc3\xa9", {ch(0x82)}},
       {"utf-8 box corner", "\xe2\x95\x94", {ch(0xC9)}},
       {"utf-8 no pc glyph", "\xe2\x82\xac", {kRefused}},
-      {"latin-1 e acute", "\xe9" "ab", {ch(0x82), ch('a'), ch('b')}},
-      {"lone 0x80", "\x80" "a", {kRefused, ch('a')}},
+      {"latin-1 e acute",
+       "\xe9"
+       "ab",
+       {ch(0x82), ch('a'), ch('b')}},
+      {"lone 0x80",
+       "\x80"
+       "a",
+       {kRefused, ch('a')}},
       {"lone lead byte", "\xc3", {kRefused}},
       {"lead byte then enter", "\xc3\r", {kRefused, ch(13)}},
-      {"overlong", "\xe0\x80" "a", {ch(0x85), kRefused, ch('a')}},
+      {"overlong",
+       "\xe0\x80"
+       "a",
+       {ch(0x85), kRefused, ch('a')}},
       {"surrogate", "\xed\xa0\x80", {ch(0xA1), ch(0xFF), kRefused}},
-      {"four bytes", "\xf0\x9f\x98\x80" "z", {kRefused, ch('z')}},
+      {"four bytes",
+       "\xf0\x9f\x98\x80"
+       "z",
+       {kRefused, ch('z')}},
   };
   for (const Case& c : cases) EXPECT_EQ(decodeKeys(c.bytes), c.keys) << c.terminal;
 }

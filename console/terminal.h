@@ -43,13 +43,8 @@ inline constexpr uint8_t kF12 = 134;
 // Whether `a` and `b` look the same on a terminal: the same cells, border
 // and cursor (the colours for the next write are not seen).
 inline bool sameOnTerminal(const Screen& a, const Screen& b) {
-  if (a.border() != b.border() || a.cursorVisible() != b.cursorVisible() ||
-      a.cursorRow() != b.cursorRow() || a.cursorColumn() != b.cursorColumn())
-    return false;
-  for (int row = 1; row <= Screen::kRows; ++row)
-    for (int column = 1; column <= Screen::kColumns; ++column)
-      if (!(a.cell(row, column) == b.cell(row, column))) return false;
-  return true;
+  return a.border() == b.border() && a.cursorVisible() == b.cursorVisible() &&
+         a.cursorRow() == b.cursorRow() && a.cursorColumn() == b.cursorColumn() && a.sameCells(b);
 }
 
 class Terminal {
