@@ -179,12 +179,17 @@ void TerminalBackend::draw(const Screen& screen) {
   // terminal is not written to. doupdate with nothing to do only takes in a
   // window resize that came meanwhile (curses notices one there or in a key
   // read that was waiting when it came).
-  doupdate();
   const bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
-  if (sameWindow && sameOnTerminal(screen, shown_)) return;
+  if (sameWindow && sameOnTerminal(screen, shown_)) {
+    doupdate();
+    return;
+  }
   const bool small = LINES < Screen::kRows || COLS < Screen::kColumns;
   if (small) {
-    if (sameWindow) return;
+    if (sameWindow) {
+      doupdate();
+      return;
+    }
     erase();
     curs_set(0);
     std::string notice = "Please make this window at least 80 x 25 (it is " + std::to_string(COLS) +
@@ -214,7 +219,8 @@ void TerminalBackend::draw(const Screen& screen) {
       if (full || !(c == shown_.cell(row, column))) drawCell(top + row - 1, left + column - 1, c);
     }
   }
-  curs_set(screen.cursorVisible() ? 1 : 0);
+  if (full || screen.cursorVisible() != shown_.cursorVisible())
+    curs_set(screen.cursorVisible() ? 1 : 0);
   move(top + screen.cursorRow() - 1, left + screen.cursorColumn() - 1);
   refresh();
   shown_ = screen;

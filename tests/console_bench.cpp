@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/headless.h"
+#include "pgrades/grade_test_fixture.h"
 #include "tests/tmux_session.h"
 
 namespace quorvel {
@@ -85,13 +86,16 @@ double catCpuPerKey(const std::filesystem::path& dir, const std::vector<std::str
 
 // At the student-number prompt of a new class: letters typed (which are
 // echoed) or arrows (which are decoded and ignored), µs of CPU per key for
-// the program and for cat.
+// the program and for cat, in an 80 x 25 window or a large one.
 void BM_CpuPerTypedKey(benchmark::State& state) {
   if (!tmuxAvailable()) {
     state.SkipWithError("tmux is not installed");
     return;
   }
   const bool arrows = state.range(0) == 1;
+  const bool large = state.range(1) == 1;
+  const int columns = large ? 240 : 80;
+  const int rows = large ? 70 : 25;
   const int count = shortMode() ? 60 : 240;
   std::vector<std::string> keys;
   for (int i = 0; i < count; ++i) keys.push_back(arrows ? (i % 2 ? "Down" : "Up") : "-l x");
@@ -102,14 +106,15 @@ void BM_CpuPerTypedKey(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     double program = 0;
     {
-      TmuxSession session(programUnderTest(), dir.string(), 80, 25);
+      TmuxSession session(programUnderTest(), dir.string(), columns, rows);
       session.waitFor("<strike any key when ready>");
       session.send("Enter");
       session.waitFor("TOUCH THE KEY");
       session.send("0");
       session.waitFor("are you sure");
       session.send("y");
-      session.waitFor("CLASS (1-7)");
+      if (!session.waitFor("CLASS (1-7)"))
+        std::fprintf(stderr, "no %s:\n%s\n", "CLASS (1-7)", session.capture().c_str());
       session.send("1 Enter");
       if (!session.waitFor("STUDENT # ?")) {
         state.SkipWithError("the student-number prompt did not come");
@@ -126,11 +131,73 @@ void BM_CpuPerTypedKey(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CpuPerTypedKey)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("arrows")
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->ArgNames({"arrows", "large"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The CPU the real program spends on a grade sheet of 50 students with 25
+// columns, printed to its folder of printouts, in an 80 x 25 window: from
+// the key that starts it to Menu B again.
+void BM_GradeSheetCpuInTmux(benchmark::State& state) {
+  if (!tmuxAvailable()) {
+    state.SkipWithError("tmux is not installed");
+    return;
+  }
+  auto dir =
+      std::filesystem::temp_directory_path() / ("quorvel-bench-sheet-" + std::to_string(getpid()));
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+      const auto previous = std::filesystem::current_path();
+      std::filesystem::current_path(dir);
+      fixture::writeClass(4, fixture::generatedNames(50));
+      std::vector<std::string> headings;
+      for (int k = 0; k < 25; ++k)
+        headings.push_back(fixture::entry("9/" + std::to_string(k + 2), 'T', std::nullopt, 10));
+      fixture::setHeadings(4, 1, headings);
+      for (int line = 1; line <= 50; ++line) {
+        std::vector<std::string> entries;
+        for (int k = 0; k < 25; ++k)
+          entries.push_back(
+              fixture::entry("9/" + std::to_string(k + 2), 'T', 50 + (line + k) % 50, 10));
+        fixture::setEntries(4, line, 1, entries, 75);
+      }
+      std::filesystem::current_path(previous);
+    }
+    TmuxSession session(programUnderTest(), dir.string(), 80, 25);
+    // Menus discard keys typed before they are up: each key waits for its
+    // screen and a moment more.
+    bool reached = true;
+    auto step = [&](const char* text, const char* keys) {
+      reached = reached && session.waitFor(text);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      session.send(keys);
+    };
+    step("<strike any key when ready>", "Enter");
+    step("TOUCH THE KEY", "7");
+    step("MENU A", "1");
+    step("CLASS (1-7)", "4 Enter");
+    step("MENU B", "3");
+    step("WORKSHEET", "n");
+    step("SUPPRESS", "n");
+    if (!reached || !session.waitFor("SET PRINTER")) {
+      state.SkipWithError("the printer prompt did not come");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int pid = session.programPid();
+    const double before = cpuSeconds(pid);
+    session.send("p");
+    session.waitFor("MENU B");
+    state.counters["program_ms_cpu"] = (cpuSeconds(pid) - before) * 1e3;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GradeSheetCpuInTmux)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Target: under 1% of one core while the program waits at the main menu.
 void BM_IdleAtMainMenu(benchmark::State& state) {
