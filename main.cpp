@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "base/failure.h"
 #include "console/console.h"
-#include "console/failure.h"
 #include "console/printer_port.h"
 #include "console/terminal_backend.h"
 #include "roru/main_menu.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
-#include "console/upper_case.h"
+#include "base/failure.h"
+#include "base/upper_case.h"
 
 namespace quorvel {
 namespace {

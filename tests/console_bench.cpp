@@ -2,12 +2,11 @@
 // editor, and how much CPU the real program uses while it waits at the menu
 // and for every key typed, against cat echoing the same keys in the same run.
 // With QUORVEL_BENCH_SHORT set (as CI runs them) the tmux benchmarks type
-// fewer keys and wait less.
+// fewer keys and wait less. QUORVEL_BENCH_BINARY names another build of the
+// program to measure instead (a baseline).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
-
-#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include "console/headless.h"
-#include "pgrades/grade_test_fixture.h"
 #include "tests/tmux_session.h"
 
 namespace quorvel {
@@ -39,29 +37,7 @@ BENCHMARK(BM_ReadItemKeys)->Unit(benchmark::kMicrosecond);
 
 bool shortMode() { return std::getenv("QUORVEL_BENCH_SHORT") != nullptr; }
 
-// CPU seconds (user + system) the process has used so far, to the
-// nanosecond where the system keeps a CPU clock per process.
-double cpuSeconds(int pid) {
-  clockid_t clock;
-  timespec ts{};
-  if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &ts) == 0)
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), {});
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string skip;
-  for (int i = 0; i < 11; ++i) fields >> skip;
-  double user = 0, system = 0;
-  fields >> user >> system;
-  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The program under test: QUORVEL_BENCH_BINARY names another build of it
-// (to measure a baseline), otherwise the one built here.
-std::string programUnderTest() {
-  const char* other = std::getenv("QUORVEL_BENCH_BINARY");
-  return other && *other ? other : QUORVEL_BINARY;
-}
+double cpuSeconds(int pid) { return processCpuSeconds(pid); }
 
 // Types `keys` one by one (each a tmux key name) into `session` as a user
 // would, a little apart, and returns the CPU seconds the program used per key.
@@ -106,7 +82,7 @@ void BM_CpuPerTypedKey(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     double program = 0;
     {
-      TmuxSession session(programUnderTest(), dir.string(), columns, rows);
+      TmuxSession session(programToMeasure(), dir.string(), columns, rows);
       session.waitFor("<strike any key when ready>");
       session.send("Enter");
       session.waitFor("TOUCH THE KEY");
@@ -138,67 +114,6 @@ BENCHMARK(BM_CpuPerTypedKey)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The CPU the real program spends on a grade sheet of 50 students with 25
-// columns, printed to its folder of printouts, in an 80 x 25 window: from
-// the key that starts it to Menu B again.
-void BM_GradeSheetCpuInTmux(benchmark::State& state) {
-  if (!tmuxAvailable()) {
-    state.SkipWithError("tmux is not installed");
-    return;
-  }
-  auto dir =
-      std::filesystem::temp_directory_path() / ("quorvel-bench-sheet-" + std::to_string(getpid()));
-  for (auto _ : state) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    {
-      const auto previous = std::filesystem::current_path();
-      std::filesystem::current_path(dir);
-      fixture::writeClass(4, fixture::generatedNames(50));
-      std::vector<std::string> headings;
-      for (int k = 0; k < 25; ++k)
-        headings.push_back(fixture::entry("9/" + std::to_string(k + 2), 'T', std::nullopt, 10));
-      fixture::setHeadings(4, 1, headings);
-      for (int line = 1; line <= 50; ++line) {
-        std::vector<std::string> entries;
-        for (int k = 0; k < 25; ++k)
-          entries.push_back(
-              fixture::entry("9/" + std::to_string(k + 2), 'T', 50 + (line + k) % 50, 10));
-        fixture::setEntries(4, line, 1, entries, 75);
-      }
-      std::filesystem::current_path(previous);
-    }
-    TmuxSession session(programUnderTest(), dir.string(), 80, 25);
-    // Menus discard keys typed before they are up: each key waits for its
-    // screen and a moment more.
-    bool reached = true;
-    auto step = [&](const char* text, const char* keys) {
-      reached = reached && session.waitFor(text);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      session.send(keys);
-    };
-    step("<strike any key when ready>", "Enter");
-    step("TOUCH THE KEY", "7");
-    step("MENU A", "1");
-    step("CLASS (1-7)", "4 Enter");
-    step("MENU B", "3");
-    step("WORKSHEET", "n");
-    step("SUPPRESS", "n");
-    if (!reached || !session.waitFor("SET PRINTER")) {
-      state.SkipWithError("the printer prompt did not come");
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const int pid = session.programPid();
-    const double before = cpuSeconds(pid);
-    session.send("p");
-    session.waitFor("MENU B");
-    state.counters["program_ms_cpu"] = (cpuSeconds(pid) - before) * 1e3;
-  }
-  std::filesystem::remove_all(dir);
-}
-BENCHMARK(BM_GradeSheetCpuInTmux)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 // Target: under 1% of one core while the program waits at the main menu.
 void BM_IdleAtMainMenu(benchmark::State& state) {
   if (!tmuxAvailable()) {
@@ -208,7 +123,7 @@ void BM_IdleAtMainMenu(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / "quorvel-bench-idle";
   std::filesystem::create_directories(dir);
   for (auto _ : state) {
-    TmuxSession session(programUnderTest(), dir.string(), 80, 25);
+    TmuxSession session(programToMeasure(), dir.string(), 80, 25);
     session.waitFor("<strike any key when ready>");
     session.send("Enter");
     session.waitFor("TOUCH THE KEY");

@@ -1,18 +1,21 @@
 // Benchmarks of the work a full class costs: the printouts of a class of 50
-// with 25 graded items in each period and 100 school days, the grade sort and
-// the insertion and deletion of an attendance day, on the headless console.
-// Each reports, besides its time, what the user's terminal and printer would
-// have seen: repaints (screens drawn that differ from the last one), printer
-// sends and the printed lines they carried. Goals: under 5 ms of CPU for
-// every printout, no repaint while it prints, one send per printed line.
+// with 25 graded items in each period and 100 school days (class sheet, grade
+// sheet, attendance grid), the grade sort and the insertion and deletion of
+// an attendance day, on the headless console; and the CPU the real program
+// spends on the grade sheet in tmux. Each printout reports, besides its time,
+// what the user's terminal and printer would have seen: repaints (screens
+// drawn that differ from the last one), printer sends and the printed lines
+// they carried. Goals: under 5 ms of CPU for every printout, no repaint while
+// it prints, one send per printed line.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
-#include "calendar/calendar.h"
 #include "console/headless.h"
 #include "pattend/attendance_file.h"
 #include "pattend/attendance_menu.h"
@@ -21,7 +24,8 @@
 #include "pgrades/grade_test_fixture.h"
 #include "roru/class_sheet.h"
 #include "roru/sorting.h"
-#include "seatc2/seating_chart.h"
+#include "tests/printout_watch.h"
+#include "tests/tmux_session.h"
 
 namespace quorvel {
 namespace {
@@ -89,57 +93,8 @@ class FullClass {
   }
 };
 
-// A capturing printer that notes the repaints of the terminal at its first
-// and its last send: the repaints while the printout went out.
-class WatchedPort : public CapturePort {
- public:
-  explicit WatchedPort(const HeadlessTerminal& terminal) : terminal_(terminal) {}
-  PrinterStatus send(std::string_view data, size_t& accepted) override {
-    if (sends == 0) first = terminal_.repaints;
-    last = terminal_.repaints;
-    return CapturePort::send(data, accepted);
-  }
-  int first = 0;
-  int last = 0;
-
- private:
-  const HeadlessTerminal& terminal_;
-};
-
-struct WatchedConsole {
-  HeadlessTerminal terminal;
-  WatchedPort printer{terminal};
-  Console con{terminal, printer};
-};
-
-// What one pass printed and showed, reported as counters.
-void report(benchmark::State& state, const WatchedConsole& h) {
-  const std::string& bytes = h.printer.bytes;
-  const auto lines =
-      std::count(bytes.begin(), bytes.end(), '\n') + std::count(bytes.begin(), bytes.end(), '\f');
-  state.counters["printed_lines"] = static_cast<double>(lines);
-  state.counters["printer_sends"] = h.printer.sends;
-  state.counters["repaints_while_printing"] = h.printer.last - h.printer.first;
-  state.counters["repaints"] = h.terminal.repaints;
-}
-
-// Runs `operation` on a fresh headless console after `script` typed its keys.
-template <typename Script, typename Operation>
-void runPrintout(benchmark::State& state, Script script, Operation operation) {
-  FullClass::ensure();
-  for (auto _ : state) {
-    state.PauseTiming();
-    WatchedConsole h;
-    script(h.terminal);
-    state.ResumeTiming();
-    operation(h.con);
-    state.PauseTiming();
-    report(state, h);
-    state.ResumeTiming();
-  }
-}
-
 void BM_ClassSheet(benchmark::State& state) {
+  FullClass::ensure();
   runPrintout(
       state, [](HeadlessTerminal& keys) { keys.type("4\r").type("1\r").type("1\r").type("\r"); },
       [](Console& con) { printClassSheet(con); });
@@ -147,6 +102,7 @@ void BM_ClassSheet(benchmark::State& state) {
 BENCHMARK(BM_ClassSheet)->Unit(benchmark::kMicrosecond);
 
 void BM_GradeSheet(benchmark::State& state) {
+  FullClass::ensure();
   runPrintout(
       state,
       [](HeadlessTerminal& keys) {
@@ -168,26 +124,12 @@ void BM_AttendanceGrid(benchmark::State& state) {
     state.ResumeTiming();
     printClassAttendance(h.con, *cls, abortKey);
     state.PauseTiming();
-    report(state, h);
+    reportPrintout(state, h);
     cls.reset();
     state.ResumeTiming();
   }
 }
 BENCHMARK(BM_AttendanceGrid)->Unit(benchmark::kMicrosecond);
-
-void BM_SeatingChart(benchmark::State& state) {
-  runPrintout(
-      state, [](HeadlessTerminal& keys) { keys.type("4\r").type("7\r").type("8\r").type(" "); },
-      [](Console& con) { runSeatingChart(con); });
-}
-BENCHMARK(BM_SeatingChart)->Unit(benchmark::kMicrosecond);
-
-void BM_Calendar(benchmark::State& state) {
-  runPrintout(
-      state, [](HeadlessTerminal& keys) { keys.type("1995\r").type(" ").type("n"); },
-      [](Console& con) { runCalendar(con); });
-}
-BENCHMARK(BM_Calendar)->Unit(benchmark::kMicrosecond);
 
 // The grade sort: 50 students by their first-period average, highest first.
 void BM_GradeSort(benchmark::State& state) {
@@ -222,6 +164,67 @@ void BM_AttendanceDayInsertAndDelete(benchmark::State& state) {
   insertDay(attendance, days, kStudents + 1, 0, month, day);
 }
 BENCHMARK(BM_AttendanceDayInsertAndDelete)->Unit(benchmark::kMicrosecond);
+
+// The CPU the real program spends on a grade sheet of 50 students with 25
+// columns, printed to its folder of printouts, in an 80 x 25 window: from
+// the key that starts it to Menu B again.
+void BM_GradeSheetCpuInTmux(benchmark::State& state) {
+  if (!tmuxAvailable()) {
+    state.SkipWithError("tmux is not installed");
+    return;
+  }
+  auto dir =
+      std::filesystem::temp_directory_path() / ("quorvel-bench-sheet-" + std::to_string(getpid()));
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+      const auto previous = std::filesystem::current_path();
+      std::filesystem::current_path(dir);
+      fixture::writeClass(4, fixture::generatedNames(50));
+      std::vector<std::string> headings;
+      for (int k = 0; k < 25; ++k)
+        headings.push_back(fixture::entry("9/" + std::to_string(k + 2), 'T', std::nullopt, 10));
+      fixture::setHeadings(4, 1, headings);
+      for (int line = 1; line <= 50; ++line) {
+        std::vector<std::string> entries;
+        for (int k = 0; k < 25; ++k)
+          entries.push_back(
+              fixture::entry("9/" + std::to_string(k + 2), 'T', 50 + (line + k) % 50, 10));
+        fixture::setEntries(4, line, 1, entries, 75);
+      }
+      std::filesystem::current_path(previous);
+    }
+    TmuxSession session(programToMeasure(), dir.string(), 80, 25);
+    // Menus discard keys typed before they are up: each key waits for its
+    // screen and a moment more.
+    bool reached = true;
+    auto step = [&](const char* text, const char* keys) {
+      reached = reached && session.waitFor(text);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      session.send(keys);
+    };
+    step("<strike any key when ready>", "Enter");
+    step("TOUCH THE KEY", "7");
+    step("MENU A", "1");
+    step("CLASS (1-7)", "4 Enter");
+    step("MENU B", "3");
+    step("WORKSHEET", "n");
+    step("SUPPRESS", "n");
+    if (!reached || !session.waitFor("SET PRINTER")) {
+      state.SkipWithError("the printer prompt did not come");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int pid = session.programPid();
+    const double before = processCpuSeconds(pid);
+    session.send("p");
+    session.waitFor("MENU B");
+    state.counters["program_ms_cpu"] = (processCpuSeconds(pid) - before) * 1e3;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GradeSheetCpuInTmux)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel
