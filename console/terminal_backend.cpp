@@ -7,9 +7,11 @@
 
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -36,10 +38,11 @@ bool haveShellModes = false;
 
 void addRestoreCapability(const char* name) {
   const char* text = tigetstr(name);
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+  // tigetstr answers (char*) -1 for a name that is no string capability.
+  if (text == nullptr || reinterpret_cast<std::intptr_t>(text) == -1) return;
   const size_t length = std::strlen(text);
   if (restoreLength + length > sizeof restoreBytes) return;
-  std::memcpy(restoreBytes + restoreLength, text, length);
+  std::copy(text, text + length, restoreBytes + restoreLength);
   restoreLength += length;
 }
 

@@ -183,11 +183,13 @@ void BM_GradeSheetCpuInTmux(benchmark::State& state) {
       std::filesystem::current_path(dir);
       fixture::writeClass(4, fixture::generatedNames(50));
       std::vector<std::string> headings;
+      headings.reserve(25);
       for (int k = 0; k < 25; ++k)
         headings.push_back(fixture::entry("9/" + std::to_string(k + 2), 'T', std::nullopt, 10));
       fixture::setHeadings(4, 1, headings);
       for (int line = 1; line <= 50; ++line) {
         std::vector<std::string> entries;
+        entries.reserve(25);
         for (int k = 0; k < 25; ++k)
           entries.push_back(
               fixture::entry("9/" + std::to_string(k + 2), 'T', 50 + (line + k) % 50, 10));

@@ -74,6 +74,7 @@ void BM_CpuPerTypedKey(benchmark::State& state) {
   const int rows = large ? 70 : 25;
   const int count = shortMode() ? 60 : 240;
   std::vector<std::string> keys;
+  keys.reserve(count);
   for (int i = 0; i < count; ++i) keys.push_back(arrows ? (i % 2 ? "Down" : "Up") : "-l x");
   auto dir =
       std::filesystem::temp_directory_path() / ("quorvel-bench-keys-" + std::to_string(getpid()));
