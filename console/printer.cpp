@@ -9,6 +9,7 @@ namespace quorvel {
 
 void Printer::write(std::string_view text) {
   std::string& bytes = held_;
+  const size_t fresh = bytes.size();  // what came before holds no line end
   for (char c : text) {
     auto byte = static_cast<uint8_t>(c);
     if (byte >= 32) {
@@ -22,9 +23,9 @@ void Printer::write(std::string_view text) {
     }
     bytes += c;
   }
-  size_t end = 0;
   size_t sent = 0;
-  while ((end = held_.find_first_of("\n\f", sent)) != std::string::npos) {
+  for (size_t end = fresh; end < held_.size(); ++end) {
+    if (held_[end] != '\n' && held_[end] != '\f') continue;
     if (!deliver(std::string_view(held_).substr(sent, end + 1 - sent))) {
       held_.clear();
       return;
