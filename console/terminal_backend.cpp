@@ -265,7 +265,10 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
       decoder_.feedByte(static_cast<uint8_t>(ch));
     }
     if (seconds >= 0 && now() >= deadline && !decoder_.midSequence()) {
-      if (auto decoded = decoder_.next(); decoded && !decoded->refused) return decoded->key;
+      while (auto decoded = decoder_.next()) {
+        if (!decoded->refused) return decoded->key;
+        bell(screen);
+      }
       return std::nullopt;
     }
   }

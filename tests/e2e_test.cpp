@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
 
@@ -88,6 +91,9 @@ TEST_F(EndToEndTest, KeysOfAnyTerminalArriveAsTyped) {
   ASSERT_TRUE(session.waitFor("FIRST NAME ?")) << session.capture();
   session.send("C-s Ann Home Enter");
   ASSERT_TRUE(session.waitFor("HOMEROOM ?")) << session.capture();
+  // ESC pressed alone is the ESC key: it erases what was typed.
+  session.send("99 Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   session.send("101 Enter a Enter 12 Enter");
   ASSERT_TRUE(session.waitFor("ENTER DATA FOR STUDENT  2")) << session.capture();
   session.send("'*' Enter");
