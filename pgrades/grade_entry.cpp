@@ -30,8 +30,8 @@ bool acceptableMark(const std::string& answer) {
   return answer[0] == '.' && numericValue(answer) != 0;
 }
 
-// The number of the next description record; the counter in record 1 is
-// rewritten first.
+}  // namespace
+
 int takeDescriptionNumber(GradeState& state) {
   RecordFile& notes = state.files->notes;
   NoteRecord counter;
@@ -45,6 +45,8 @@ int takeDescriptionNumber(GradeState& state) {
   notes.write(1, counter.bytes);
   return last + 1;
 }
+
+namespace {
 
 void showExistingGrade(Console& con) {
   con.screen.clear();

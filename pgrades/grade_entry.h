@@ -39,6 +39,12 @@ void insertHeading(GradeState& state, GradeRecord& title);
 // nothing for choice 2 when the column exists.
 void askDescription(Console& con, GradeState& state);
 
+// Raises the description counter (record 1 of the description file; 0
+// counts as 1), writes it, and returns the new number, the record the next
+// description goes to. A counter outside the file's range throws Failure
+// naming the file.
+int takeDescriptionNumber(GradeState& state);
+
 // Asks percents (1) or raw scores (2) and the possible points.
 void askEntryMode(Console& con, GradeState& state);
 

@@ -1,5 +1,6 @@
 #include "pgrades/grade_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/failure.h"
@@ -77,6 +78,9 @@ StudentGrades readStudent(GradeState& state, int line) {
     student.entries = 1;
   }
   student.record.bytes = files.grades.read(student.slot);
+  if (state.period == 1 || state.period == 2) {
+    student.entries = std::min(student.entries, heldEntries(student.record, state.period));
+  }
   return student;
 }
 
