@@ -166,8 +166,8 @@ void BM_AttendanceDayInsertAndDelete(benchmark::State& state) {
 BENCHMARK(BM_AttendanceDayInsertAndDelete)->Unit(benchmark::kMicrosecond);
 
 // The CPU the real program spends on a grade sheet of 50 students with 25
-// columns, printed to its folder of printouts, in an 80 x 25 window: from
-// the key that starts it to Menu B again.
+// columns, printed raw to a file, in an 80 x 25 window: from the key that
+// starts it to Menu B again.
 void BM_GradeSheetCpuInTmux(benchmark::State& state) {
   if (!tmuxAvailable()) {
     state.SkipWithError("tmux is not installed");
@@ -197,7 +197,9 @@ void BM_GradeSheetCpuInTmux(benchmark::State& state) {
       }
       std::filesystem::current_path(previous);
     }
-    TmuxSession session(programToMeasure(), dir.string(), 80, 25);
+    // Printed raw to a file: the cost of the terminal and the printer layer,
+    // without the rendering of a PDF.
+    TmuxSession session(programToMeasure(), dir.string(), 80, 25, "QUORVEL_PRINTER=sheet.prn");
     // Menus discard keys typed before they are up: each key waits for its
     // screen and a moment more.
     bool reached = true;
