@@ -84,6 +84,7 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
   PrintJob job(printer);
   state.abortKey = 'X';
   printer.write(" \b");
+  printer.flush();
   if (state.abortKey == 'S') return;
   printHeading(printer, state, weightText, false);
   for (int line = 1; line <= state.studentCount; ++line) {
