@@ -76,7 +76,14 @@ void Printer::deliver(std::string_view bytes) {
   if (outer) busy_ = false;
 }
 
+void Printer::nameJob(std::string_view name) {
+  title_ = kJobTitlePrefix;
+  title_ += name;
+}
+
 void Printer::endJob() {
+  port_.nameJob(title_);
+  title_.clear();
   port_.endJob();
   width_ = kDefaultWidth;
   column_ = 0;
@@ -127,6 +134,8 @@ void Printer::printRows(const std::string& rows) {
   const Screen saved = console_.screen;
   const int width = width_;
   char* const armedKey = abortKey_;
+  std::string title = std::move(title_);  // a printout named but not yet begun
+  nameJob("screen");
   char key = 'X';
   abortKey_ = &key;
   for (size_t start = 0; start < rows.size() && key != 'S';) {
@@ -136,6 +145,7 @@ void Printer::printRows(const std::string& rows) {
   }
   endJob();
   width_ = width;
+  title_ = std::move(title);
   abortKey_ = armedKey;
   console_.screen = saved;
 }

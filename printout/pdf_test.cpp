@@ -296,7 +296,14 @@ TEST_F(PdfTest, EachSavedPrintoutGetsItsPdfBeside) {
   // Titled after their first line.
   const std::string info = run("pdfinfo printouts/printout-000001.pdf");
   EXPECT_NE(info.find("QUORVEL CLASS SHEET\n"), std::string::npos) << info;
-  EXPECT_FALSE(fileExists("printouts/printout-000003.pdf"));
+  // Or named by the program.
+  con.printer.nameJob("class 3 class sheet");
+  con.printer.writeLine("CLASS SHEET");
+  con.printer.endJob();
+  EXPECT_EQ(fileBytes("printouts/printout-000003.prn"), "CLASS SHEET\r\n");
+  EXPECT_NE(run("pdfinfo printouts/printout-000003.pdf").find("QUORVEL class 3 class sheet\n"),
+            std::string::npos);
+  EXPECT_FALSE(fileExists("printouts/printout-000004.pdf"));
   // A raw file destination stays raw.
   PdfFolderPort raw("out.prn", false);
   Console con2(terminal, raw);
