@@ -72,16 +72,14 @@ reports::ReportClass fullReportClass() {
     char name[20];
     std::snprintf(name, sizeof name, "STUDENT%02d,ANN", i);
     p.name = name;
-    for (int h = 0; h < 12; ++h) {
-      if ((i + h) % 7 != 0)
-        p.marks.push_back(55 + (i * 13 + h * 7) % 44);
-      else
-        p.marks.push_back(std::nullopt);
+    for (int h = 0; h < 12; ++h) {  // every seventh entry missing
+      p.marks.push_back((i + h) % 7 ? std::optional(55 + (i * 13 + h * 7) % 44) : std::nullopt);
     }
     p.average = 55 + (i * 17) % 44;
     p.attendance.assign(90, ' ');
-    for (int d = 0; d < (i * 7) % 27; ++d) p.attendance[static_cast<size_t>(d * 3 + i % 3)] = 'A';
-    p.attendance[static_cast<size_t>(i % 90)] = 'T';
+    const auto at = static_cast<size_t>(i);
+    for (size_t d = 0; d < at * 7 % 27; ++d) p.attendance[d * 3 + at % 3] = 'A';
+    p.attendance[at % 90] = 'T';
     c.pupils.push_back(p);
   }
   return c;
