@@ -49,14 +49,20 @@ class Printer {
   // How many columns of the current line have been printed (0 at its start).
   int column() const { return column_; }
 
-  // Each call is one write: when the printer fails during it, the fault
-  // dialogue runs; any key retries the bytes not yet taken, "S" abandons
-  // them and leaves "S" in the armed abort key.
+  // The unit of printing is the printed line: bytes are held until the line
+  // they belong to ends (a line feed or a form feed) and then go to the port
+  // in one send. When the printer fails during it, the fault dialogue runs;
+  // any key retries the bytes not yet taken, "S" abandons the rest of that
+  // line, with whatever else this call wrote, and leaves "S" in the armed
+  // abort key.
   // Bytes of 32 and above advance the column, a carriage return sets it back
   // to 0, other control bytes leave it.
   void write(std::string_view text);
   // write, then a carriage return and a line feed.
   void writeLine(std::string_view text = {});
+  // Sends what is held of the unfinished line now, in one send: for the
+  // printer probe, a blank and a backspace sent without a line end.
+  void flush();
   void writeNumber(double value);
   // Blanks up to column `column` (1-based), first ending the line when the
   // printer is already past it.
@@ -70,7 +76,9 @@ class Printer {
   // gets as the title "QUORVEL class 3 grade sheet" at its end. No printed
   // byte changes.
   void nameJob(std::string_view name);
-  // Ends the printout (see PrinterPort::endJob) and has the port send it:
+  // Sends what is held of an unfinished line (while an exception ends the
+  // operation, in one try without the dialogue), then ends the printout (see
+  // PrinterPort::endJob) and has the port send it:
   // when that fails the fault dialogue runs, any key sends the printout again,
   // "S" drops it. The next printout starts at column 0 with the default width
   // of 80 columns.
@@ -92,7 +100,8 @@ class Printer {
   char* abortKey() const { return abortKey_; }
 
  private:
-  void deliver(std::string_view bytes);
+  // Sends `bytes` through the fault dialogue; false when "S" abandoned them.
+  bool deliver(std::string_view bytes);
   void printRows(const std::string& rows);
 
   Console& console_;
@@ -100,10 +109,11 @@ class Printer {
   static constexpr int kDefaultWidth = 80;
   int width_ = kDefaultWidth;
   int column_ = 0;
+  std::string held_;  // the bytes of the line not yet ended
   FaultForm form_ = FaultForm::kMainModule;
   char* abortKey_ = nullptr;
   std::string title_;                 // of the printout in progress or next
-  bool jobOpen_ = false;              // bytes were sent since the last endJob
+  bool jobOpen_ = false;              // bytes were written since the last endJob
   bool busy_ = false;                 // sending, in the fault dialogue, or printing a screen
   std::vector<std::string> screens_;  // print screens waiting for the printout to end
 };

@@ -132,6 +132,7 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
   p.nameJob("class " + std::to_string(cls.number) + " attendance grid");
   p.setWidth(132);
   p.write(" \b");
+  p.flush();
   if (stopped(abortKey)) return AfterChoice::kLeave;
   p.write(std::string(epson::kEscCondensed) + std::string(epson::kLineSpacingEighth));
   p.writeLine(std::string(28, ' '));
@@ -261,6 +262,7 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
       first = false;
       p.write(std::string(epson::kCarriageReturnHigh) + "\r" + std::string(epson::kItalicOff) +
               '\0');
+      p.flush();  // the abort key is tested before the line ends
       if (stopped(abortKey)) return AfterChoice::kLeave;
       std::string heading = "THE FOLLOWING STUDENTS WERE ABSENT ON " + month2 + "/" + day2;
       p.writeLine(leftJustified(heading, 44));

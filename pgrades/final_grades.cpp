@@ -85,6 +85,7 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
   printer.nameJob("class " + std::string(1, state.classDigit) + " final grades");
   state.abortKey = 'X';
   printer.write(" \b");
+  printer.flush();
   if (state.abortKey == 'S') return;
   printHeading(printer, state, weightText, false);
   for (int line = 1; line <= state.studentCount; ++line) {

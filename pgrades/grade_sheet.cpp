@@ -132,6 +132,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
   }
   printer.write("CLASS " + writtenNumber(state.classNumber) + "      MARKING PERIOD" +
                 writtenNumber(state.period));
+  printer.flush();  // the abort key is tested before the line ends
   if (state.abortKey == 'S') return;
   printer.writeLine();
   printer.setWidth(132);
@@ -227,6 +228,7 @@ void printGradeSheet(Console& con, GradeState& state) {
                                          : " grade sheet"));
   con.printer.setWidth(81);
   con.printer.write(" \b");
+  con.printer.flush();
   if (state.abortKey == 'S') return;
   if (state.period == 3) {
     printExamSheet(con, state, suppress);

@@ -253,9 +253,10 @@ TEST_F(ClassSheetTest, SAtAPrinterFaultOnTheTitleLineStopsThePrintout) {
   printClassSheet(con);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(con.abortKey, 'S');
-  // The failed write is abandoned, the title line finished, and the
-  // printout ends there.
-  EXPECT_EQ(printed.bytes, " 1       MARKING PERIOD 2 \r\n");
+  // One S abandons the whole title line, and the printout ends there.
+  EXPECT_TRUE(printed.bytes.empty()) << visible(printed.bytes);
+  EXPECT_EQ(printed.sends, 1);
+  EXPECT_EQ(keys.beeps, 1);
 }
 
 TEST_F(ClassSheetTest, TheQuestionsBeforePrinting) {
@@ -321,6 +322,7 @@ TEST_F(ClassSheetTest, AnEmptyClassIsReported) {
   printClassSheet(con);
   EXPECT_GE(keys.clock - start, 2.0);
   EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
+  EXPECT_TRUE(keys.sawAt(Shown::At::kPause, 10, "CLASS IS EMPTY"));
   EXPECT_TRUE(printed.bytes.empty());
 }
 

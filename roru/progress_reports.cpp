@@ -301,6 +301,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
   printer.setWidth(kReportWidth);
   con.abortKey = 'X';
   printer.write(kProbe);
+  printer.flush();  // the probe goes out alone, before the abort key's test
   if (con.abortKey == 'S') return false;
   printer.write(epson::kVerticalTabAtLine30);
 

@@ -83,6 +83,7 @@ void deleteStudents(Console& con) {
 
   con.screen.clear();
   con.screen.writeAt(10, 18, "ONE MOMENT PLEASE");
+  con.show();
   rewriteRoster(choice.digit, kept);
   writeClassCounts(choice.number, static_cast<int>(kept.size()), counts.lastSlot);
 }

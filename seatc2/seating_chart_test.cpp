@@ -276,7 +276,7 @@ TEST_F(SeatingChartTest, FillSeatsFromTheFrontRight) {
 
 TEST_F(SeatingChartTest, ARetryRepeatsOnlyTheFailedLine) {
   writeClass('1', 14);
-  printed.failNext(PrinterStatus::kReady, 8, 1000);  // up to the condensed byte
+  printed.failNext(PrinterStatus::kReady, 8, 1000);  // up to the first border
   printed.failNext(PrinterStatus::kNotReady, 1, 7);
   keys.type("1\r7\r2\r ").type("r");
   runSeatingChart(con);
@@ -287,7 +287,7 @@ TEST_F(SeatingChartTest, ARetryRepeatsOnlyTheFailedLine) {
 
 TEST_F(SeatingChartTest, AbortAbandonsTheChart) {
   writeClass('1', 14);
-  printed.failNext(PrinterStatus::kReady, 9, 1000);  // the first border goes through
+  printed.failNext(PrinterStatus::kReady, 8, 1000);  // the first border goes through
   printed.failNext(PrinterStatus::kOutOfPaper);
   keys.type("1\r7\r2\r ").type("S");
   runSeatingChart(con);
