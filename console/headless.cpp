@@ -130,8 +130,12 @@ PrinterStatus CapturePort::submitJob() {
 }
 
 void CapturePort::endJob() {
-  if (bytes.size() > jobStart_) jobs.push_back(bytes.substr(jobStart_));
+  if (bytes.size() > jobStart_) {
+    jobs.push_back(bytes.substr(jobStart_));
+    titles.push_back(title_);
+  }
   jobStart_ = bytes.size();
+  title_.clear();
 }
 
 }  // namespace quorvel

@@ -99,14 +99,17 @@ class CapturePort : public PrinterPort {
   void failSubmit(PrinterStatus status, int times = 1);
 
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
+  void nameJob(std::string_view title) override { title_ = title; }
   void endJob() override;
   PrinterStatus submitJob() override;
   void discardJob() override { ++discarded; }
 
   // Every byte printed so far, over all jobs.
   std::string bytes;
-  // One entry per printout ended with endJob (those with bytes only).
+  // One entry per printout ended with endJob (those with bytes only), and
+  // the title each was given ("" when none).
   std::vector<std::string> jobs;
+  std::vector<std::string> titles;
   int sends = 0;
   int submits = 0;
   int discarded = 0;
@@ -119,6 +122,7 @@ class CapturePort : public PrinterPort {
   std::deque<Fault> faults_;
   std::deque<PrinterStatus> submitFaults_;
   size_t jobStart_ = 0;
+  std::string title_;
 };
 
 // A console on the headless backend: the usual fixture of scenario tests.

@@ -98,6 +98,11 @@ bool Printer::deliver(std::string_view bytes) {
   return whole;
 }
 
+void Printer::nameJob(std::string_view name) {
+  title_ = kJobTitlePrefix;
+  title_ += name;
+}
+
 void Printer::endJob() {
   // While an exception ends the operation there is no dialogue: one try.
   const bool unwinding = std::uncaught_exceptions() > 0;
@@ -107,6 +112,8 @@ void Printer::endJob() {
     port_.send(held_, accepted);
   }
   held_.clear();
+  port_.nameJob(title_);
+  title_.clear();
   port_.endJob();
   width_ = kDefaultWidth;
   column_ = 0;
@@ -155,6 +162,8 @@ void Printer::printRows(const std::string& rows) {
   const Screen saved = console_.screen;
   const int width = width_;
   char* const armedKey = abortKey_;
+  std::string title = std::move(title_);  // a printout named but not yet begun
+  nameJob("screen");
   char key = 'X';
   abortKey_ = &key;
   for (size_t start = 0; start < rows.size() && key != 'S';) {
@@ -164,6 +173,7 @@ void Printer::printRows(const std::string& rows) {
   }
   endJob();
   width_ = width;
+  title_ = std::move(title);
   abortKey_ = armedKey;
   console_.screen = saved;
 }

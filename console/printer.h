@@ -13,6 +13,9 @@ class Screen;
 
 enum class PrinterStatus { kReady, kNotReady, kOutOfPaper };
 
+// How the titles of printouts begin, in a print queue and in their PDFs.
+inline constexpr std::string_view kJobTitlePrefix = "QUORVEL ";
+
 // Where printed bytes go. Abstract so it can be mocked out for tests.
 class PrinterPort {
  public:
@@ -20,6 +23,10 @@ class PrinterPort {
   // Sends `bytes`; `accepted` tells how many of them were taken. Anything
   // but kReady means the rest was not, and a later send starts again there.
   virtual PrinterStatus send(std::string_view bytes, size_t& accepted) = 0;
+  // The title of the printout about to end (called before each endJob; empty
+  // when it was not named). Ports that hand whole printouts to a print queue
+  // or make PDFs of them title them so; others print no title.
+  virtual void nameJob(std::string_view /*title*/) {}
   // The printout is complete: the next byte starts a new one.
   virtual void endJob() = 0;
   // A port that sends whole printouts sends the one just ended (after
@@ -64,6 +71,11 @@ class Printer {
   void spaces(int count);
   // Moves to the next 14-column print zone of the line width.
   void nextZone();
+  // Names the printout in progress, or the next one when none is: what it is
+  // and for which class, for example "class 3 grade sheet", which its port
+  // gets as the title "QUORVEL class 3 grade sheet" at its end. No printed
+  // byte changes.
+  void nameJob(std::string_view name);
   // Sends what is held of an unfinished line (while an exception ends the
   // operation, in one try without the dialogue), then ends the printout (see
   // PrinterPort::endJob) and has the port send it:
@@ -100,6 +112,7 @@ class Printer {
   std::string held_;  // the bytes of the line not yet ended
   FaultForm form_ = FaultForm::kMainModule;
   char* abortKey_ = nullptr;
+  std::string title_;                 // of the printout in progress or next
   bool jobOpen_ = false;              // bytes were written since the last endJob
   bool busy_ = false;                 // sending, in the fault dialogue, or printing a screen
   std::vector<std::string> screens_;  // print screens waiting for the printout to end

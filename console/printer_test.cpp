@@ -264,6 +264,38 @@ TEST_F(PrintScreenTest, APrintoutInProgressIsNotDisturbed) {
   EXPECT_EQ(h.printer.jobs, (std::vector<std::string>{"REPORT\r\nEND\r\n", screenRows()}));
 }
 
+// A printout's name reaches its port as its title when it ends, and only
+// that printout's: a screen printed before it began, or while it was made,
+// is titled as a screen.
+TEST_F(PrintScreenTest, EachPrintoutEndsWithItsOwnTitle) {
+  {
+    PrintJob job(printer);
+    printer.nameJob("class 3 grade sheet");
+    h.terminal.typeAhead(kCtrlP);
+    EXPECT_EQ(h.con.keyboard.poll(), "");  // before the first byte
+    printer.writeLine("GRADES");
+    h.terminal.typeAhead(kCtrlP);
+    EXPECT_EQ(h.con.keyboard.poll(), "");  // while it is made
+  }
+  {
+    PrintJob job(printer);
+    printer.writeLine("UNNAMED");
+  }
+  {
+    PrintJob job(printer);
+    printer.nameJob("class 4 class sheet");
+  }  // abandoned before its first byte: the next printout is not named so
+  {
+    PrintJob job(printer);
+    printer.writeLine("UNNAMED TOO");
+  }
+  EXPECT_EQ(h.printer.jobs, (std::vector<std::string>{screenRows(), "GRADES\r\n", screenRows(),
+                                                      "UNNAMED\r\n", "UNNAMED TOO\r\n"}));
+  EXPECT_EQ(h.printer.titles,
+            (std::vector<std::string>{"QUORVEL screen", "QUORVEL class 3 grade sheet",
+                                      "QUORVEL screen", "", ""}));
+}
+
 TEST_F(PrintScreenTest, TheScreenSurvivesAFaultAndSStopsOnlyThePrintScreen) {
   const Screen before = screen;
   h.printer.failNext(PrinterStatus::kNotReady);

@@ -129,6 +129,7 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
 
   PrintSection section(con.printer, FaultForm::kAttendance, &abortKey);
   Printer& p = con.printer;
+  p.nameJob("class " + std::to_string(cls.number) + " attendance grid");
   p.setWidth(132);
   p.write(" \b");
   p.flush();
@@ -186,6 +187,7 @@ AfterChoice printFrequentAbsentees(Console& con, AttendanceClass& cls, char& abo
 
   PrintSection section(con.printer, FaultForm::kAttendance, &abortKey);
   Printer& p = con.printer;
+  p.nameJob("class " + std::to_string(cls.number) + " frequent absentees");
   p.writeLine();
   if (stopped(abortKey)) return AfterChoice::kLeave;
   p.writeLine("THE FOLLOWING STUDENTS HAVE " + numberText(minimum) +
@@ -247,6 +249,7 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
 
   PrintSection section(con.printer, FaultForm::kAttendance, &abortKey);
   Printer& p = con.printer;
+  p.nameJob("absent on " + month + "/" + day);
   bool first = true;
   for (int number : classes) {
     if (number < 1 || number > 7) {

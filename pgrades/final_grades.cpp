@@ -82,6 +82,7 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
 
   Printer& printer = con.printer;
   PrintJob job(printer);
+  printer.nameJob("class " + std::string(1, state.classDigit) + " final grades");
   state.abortKey = 'X';
   printer.write(" \b");
   printer.flush();

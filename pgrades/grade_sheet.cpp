@@ -222,6 +222,10 @@ void printGradeSheet(Console& con, GradeState& state) {
   screen.writeAt(12, 25, "(strike \"S\" to stop printing)");
 
   PrintJob job(con.printer);
+  con.printer.nameJob("class " + std::string(1, state.classDigit) +
+                      (state.period == 3 ? " examination list"
+                       : worksheet       ? " worksheet"
+                                         : " grade sheet"));
   con.printer.setWidth(81);
   con.printer.write(" \b");
   con.printer.flush();

@@ -104,6 +104,7 @@ TEST_F(GradeSheetScenario, AClassOfThreeWithTwoColumns) {
                                "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
                                "\xCA\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xBC\x12\x0c";
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 3 grade sheet"});
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 
@@ -165,6 +166,7 @@ TEST_F(GradeSheetScenario, AWorksheetForAClassOfTwenty) {
   }
   expected += "\x0c";
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 6 worksheet"});
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 
@@ -234,6 +236,7 @@ TEST_F(GradeSheetScenario, TheExaminationListWithStudentNumbers) {
                                }) +
                                "\x0c";
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 3 examination list"});
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 

@@ -106,6 +106,7 @@ TEST_F(ClassSheetTest, AClassOfTwelveUnderOptionOne) {
       sheetTop("CLASS  1       MARKING PERIOD 2 ") + gridLines(blocksOfTwelve(), 1, 36);
   EXPECT_EQ(printed.bytes, expected) << visible(printed.bytes);
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 1 class sheet"});
   // Every row of the grid is 79 characters wide.
   // (after the title and two empty lines; each row ends in CR LF or CR FF).
   size_t at = 34 + 4;

@@ -297,6 +297,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
 
   Printer& printer = con.printer;
   PrintJob job(printer);
+  printer.nameJob("class " + std::string(1, pass.choice.digit) + " progress reports");
   printer.setWidth(kReportWidth);
   con.abortKey = 'X';
   printer.write(kProbe);

@@ -371,6 +371,7 @@ void printChart(Printer& p, const Analysis& a, float k, const std::vector<TypedS
 void printSheet(Console& con, const Analysis& a, float k, bool rankOrder,
                 const std::vector<TypedScore>& scores) {
   PrintJob job(con.printer);
+  con.printer.nameJob("test statistics");
   Printer& p = con.printer;
   p.writeLine();
   // The only stop point: later an S abandons just the write that failed.

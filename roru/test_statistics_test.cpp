@@ -535,6 +535,7 @@ TEST_F(TestStatisticsTest, KeysTypedBeforeThePrinterPromptAreDiscarded) {
   runTestStatistics(con);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL test statistics"});
 }
 
 TEST_F(TestStatisticsTest, EnterAtThePrinterPromptPrintsNothing) {

@@ -136,6 +136,7 @@ TEST_F(SeatingChartTest, TwentyFiveStudentsFiveByFive) {
                                       {5, 4, 3, 2, 1}},
                                      false);
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 1 seating chart"});
   EXPECT_EQ(printed.jobs[0], expected) << visible(printed.jobs[0]);
   // Spot checks of the layout itself: 12 x 5 + 4 columns, WASHINGTONIAN cut.
   EXPECT_NE(printed.bytes.find("  " + kV + " 10        " + kV + " 9         " + kV + " 8"),
