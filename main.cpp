@@ -9,9 +9,11 @@
 #include "console/failure.h"
 #include "console/printer_port.h"
 #include "console/terminal_backend.h"
+#include "records/file_system.h"
 #include "roru/main_menu.h"
 
 int main() {
+  quorvel::ignoreFileSizeSignal();
   std::string error;
   int status = 1;
   try {

@@ -9,6 +9,7 @@
 
 #include "console/failure.h"
 #include "console/upper_case.h"
+#include "records/file_system.h"
 
 namespace quorvel {
 namespace {
@@ -37,7 +38,8 @@ std::vector<std::string> classFiles(char digit, size_t baseLength) {
 void deleteClassFiles(char digit) {
   for (size_t baseLength : {6u, 5u}) {
     for (const std::string& name : classFiles(digit, baseLength)) {
-      if (::unlink(name.c_str()) != 0 && errno != ENOENT) failFileErrno(name, "cannot delete");
+      if (fileSystem().unlink(name.c_str()) != 0 && errno != ENOENT)
+        failFileErrno(name, "cannot delete");
     }
   }
 }
