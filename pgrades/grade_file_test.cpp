@@ -192,8 +192,9 @@ TEST_F(GradeFileTest, DamagedCountsAndSlotsAreReportedNamingTheFile) {
   for (const Case& c : cases) {
     fixture::writeClass(2, {"A,B", "C,D"});
     c.damage();
-    GradeState state = open(2, c.period);
     try {
+      // The roster is checked against the counters as the files open.
+      GradeState state = open(2, c.period);
       readTitleLine(state);
       readStudent(state, 1);
       readStudent(state, 2);

@@ -108,21 +108,24 @@ void RecordFile::reopen() {
   open();
 }
 
-void replaceRecordFile(const std::string& name, size_t length,
-                       const std::vector<std::string>& records) {
+std::string replacementName(const std::string& name) { return name + ".new"; }
+
+void writeReplacement(const std::string& name, size_t length,
+                      const std::vector<std::string>& records) {
   FileSystem& fs = fileSystem();
   // The new file takes the mode, owner and group of the one it replaces.
   struct stat old;
   bool hadOld = fs.stat(name.c_str(), &old) == 0;
   if (!hadOld && errno != ENOENT) failFileErrno(name, "cannot read");
-  const std::string temporary = name + ".new";
+  const std::string temporary = replacementName(name);
   int fd = fs.open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) failFileErrno(temporary, "cannot create");
   try {
     if (hadOld) {
       // Another owner cannot be given away; the group can where we belong to it.
-      if (fs.fchown(fd, old.st_uid, old.st_gid) != 0)
+      if (fs.fchown(fd, old.st_uid, old.st_gid) != 0) {
         fs.fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      }
       if (fs.fchmod(fd, old.st_mode & 07777) != 0) failFileErrno(temporary, "cannot write");
     }
     off_t at = 0;
@@ -145,6 +148,11 @@ void replaceRecordFile(const std::string& name, size_t length,
     errno = saved;
     failFileErrno(temporary, "cannot write");
   }
+}
+
+void commitReplacement(const std::string& name) {
+  FileSystem& fs = fileSystem();
+  const std::string temporary = replacementName(name);
   if (fs.rename(temporary.c_str(), name.c_str()) != 0) {
     int saved = errno;
     fs.unlink(temporary.c_str());
@@ -152,6 +160,29 @@ void replaceRecordFile(const std::string& name, size_t length,
     failFileErrno(name, "cannot replace");
   }
   syncFolder(name);
+}
+
+void replaceRecordFile(const std::string& name, size_t length,
+                       const std::vector<std::string>& records) {
+  writeReplacement(name, length, records);
+  commitReplacement(name);
+}
+
+long pendingReplacementSize(const std::string& name) {
+  struct stat st;
+  const std::string temporary = replacementName(name);
+  if (fileSystem().stat(temporary.c_str(), &st) != 0) {
+    if (errno == ENOENT) return -1;
+    failFileErrno(temporary, "cannot read");
+  }
+  return static_cast<long>(st.st_size);
+}
+
+void discardReplacement(const std::string& name) {
+  const std::string temporary = replacementName(name);
+  if (fileSystem().unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+    failFileErrno(temporary, "cannot delete");
+  }
 }
 
 }  // namespace quorvel

@@ -54,4 +54,16 @@ class RecordFile {
 void replaceRecordFile(const std::string& name, size_t length,
                        const std::vector<std::string>& records);
 
+// replaceRecordFile in two steps, for an operation that must write another
+// file between them: writeReplacement writes and syncs the new file as
+// `name`.new; commitReplacement renames it over `name` and syncs the folder.
+void writeReplacement(const std::string& name, size_t length,
+                      const std::vector<std::string>& records);
+void commitReplacement(const std::string& name);
+// The size in bytes of a `name`.new left by a stop between the two steps,
+// -1 when there is none.
+long pendingReplacementSize(const std::string& name);
+// Removes `name`.new if there is one.
+void discardReplacement(const std::string& name);
+
 }  // namespace quorvel

@@ -20,7 +20,9 @@ ClassChoice chooseClass(Console& con, std::string_view title);
 
 // The counters of class `classNumber` (1-7): zeros for a class never written.
 // A record outside the limits (a count below 0 or above 50, a class with
-// students whose last slot is below 1) throws Failure naming COUNT.GDS.
+// students whose last slot is below 1, a last slot of 32767 or more)
+// throws Failure naming COUNT.GDS. The class's roster is then settled with
+// them (settleClassRoster): a damaged roster throws Failure naming it.
 ClassCounts readClassCounts(int classNumber);
 
 // Clears the screen, writes "CLASS IS EMPTY" at row 10, column 10 and

@@ -78,6 +78,13 @@ TEST_F(ClassPromptTest, CountersAreStoredInTheRecordOfTheClass) {
   EXPECT_EQ(fileBytes("COUNT.GDS"), std::string("\x01\x00\x02\x00\x00\x00", 6) +
                                         std::string(6, '\0') +
                                         std::string("\x0c\x00\x0e\x00\x00\x00", 6));
+  StudentRecord student;
+  std::string roster;
+  for (int slot = 2; slot <= 13; ++slot) {
+    student.setRecordSlot(slot);
+    roster += student.bytes;
+  }
+  writeFileBytes("CLASS3.GDS", roster);
   ClassCounts counts = readClassCounts(3);
   EXPECT_EQ(counts.studentCount, 12);
   EXPECT_EQ(counts.lastSlot, 14);

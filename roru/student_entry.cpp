@@ -68,6 +68,11 @@ void startNewClass(Console& con, char key) {
   con.screen.clear();
   if (choice.number == 0) return;
 
+  // The counters of the new class go first, so that a stop while the old
+  // files are deleted leaves an empty class, never old counters over
+  // missing records; a roster rewrite a stop left behind goes too.
+  writeClassCounts(choice.number, 0, 1);
+  discardReplacement(classFileName(choice.digit));
   deleteClassFiles(choice.digit);
   {
     RecordFile attendance(attendanceFileName(choice.digit), kAttendanceRecordLength);
@@ -78,8 +83,6 @@ void startNewClass(Console& con, char key) {
     RecordFile grades(gradeFileName(choice.digit), kGradeRecordLength);
     grades.write(1, newTitleRecord().bytes);
   }
-  // The old counters must not outlive the files just deleted.
-  writeClassCounts(choice.number, 0, 1);
   enterStudents(con, choice.digit, classFileName(choice.digit), 0, 1);
 }
 
