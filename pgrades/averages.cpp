@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "console/failure.h"
 #include "console/numbers.h"
 #include "pgrades/grade_file.h"
 #include "records/fields.h"
@@ -22,6 +23,7 @@ void storeAverage(float s, float sw, GradeRecord& record, int period) {
     return;
   }
   double q = static_cast<double>(s) / static_cast<double>(sw) + kHalfUp;
+  if (!(q > -32769 && q < 32768)) throw Failure("arithmetic fault: an average out of range");
   putInt16(record.bytes, offset, fieldWidth(period), static_cast<int>(std::floor(q)));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "console/failure.h"
 #include "pgrades/grade_test_fixture.h"
 #include "tests/test_support.h"
@@ -181,6 +183,20 @@ TEST_F(GradeFileTest, DamagedCountsAndSlotsAreReportedNamingTheFile) {
          fixture::writeRecord("CLASS2.GDS", 50, 2, r.bytes);
        },
        1, "CLASS2.GDS"},
+      {"a NaN weight in a student's item",
+       [] {
+         fixture::setEntries(
+             2, 1, 1,
+             {fixture::entry("9/1", 'T', 80, 1), fixture::entry("9/2", 'T', 90, std::nanf(""))},
+             85);
+       },
+       1, "GRADE2.GDS"},
+      {"an infinite weight in a student's item",
+       [] { fixture::setEntries(2, 2, 2, {fixture::entry("9/1", 'T', 80, HUGE_VALF)}, 80); }, 2,
+       "GRADE2.GDS"},
+      {"a huge weight in a column heading",
+       [] { fixture::setHeadings(2, 1, {fixture::entry("9/1", 'T', std::nullopt, 1e30f)}); }, 1,
+       "GRADE2.GDS"},
       {"slot of the title line",
        [] {
          StudentRecord r = fixture::rosterAt(2, 2);
