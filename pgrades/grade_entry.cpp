@@ -29,20 +29,27 @@ bool acceptableMark(const std::string& answer) {
   return answer[0] == '.' && numericValue(answer) != 0;
 }
 
-// The number of the next description record; the counter in record 1 is
-// rewritten first.
-int takeDescriptionNumber(GradeState& state) {
+// The number of the next description record (the counter in record 1 is
+// the last one used). A damaged counter throws Failure naming the file.
+int nextDescriptionNumber(GradeState& state) {
   RecordFile& notes = state.files->notes;
-  NoteRecord counter;
-  counter.bytes = notes.read(1);
-  int last = int16At(counter.bytes, NoteRecord::kCounter);
+  int last = int16At(notes.read(1), NoteRecord::kCounter);
   if (last == 0) last = 1;
   if (last < 1 || last >= 32767) {
     failDamaged(notes.name(), "the last description record is " + std::to_string(last));
   }
-  putInt16(counter.bytes, NoteRecord::kCounter, 2, last + 1);
-  notes.write(1, counter.bytes);
   return last + 1;
+}
+
+// Counts description record `number` as used, after its text is stored: a
+// stop between leaves an unused text past the counter, never a counter that
+// points at a description never written.
+void countDescription(GradeState& state, int number) {
+  RecordFile& notes = state.files->notes;
+  NoteRecord counter;
+  counter.bytes = notes.read(1);
+  putInt16(counter.bytes, NoteRecord::kCounter, 2, number);
+  notes.write(1, counter.bytes);
 }
 
 void showExistingGrade(Console& con) {
@@ -219,11 +226,12 @@ void askDescription(Console& con, GradeState& state) {
   for (int row = first; row <= bar; ++row) blankAt(screen, row, 1, Screen::kColumns);
   screen.locate(first, 1);
 
-  const int number = takeDescriptionNumber(state);
+  const int number = nextDescriptionNumber(state);
   NoteRecord note;
   note.bytes = state.files->notes.read(number);
   setText(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth, text);
   state.files->notes.write(number, note.bytes);
+  countDescription(state, number);
   putInt16(state.pendingHeading.bytes, GradeEntry::kValue, 2, number);
 }
 
