@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <string>
 
+#include "checker/checker.h"
 #include "console/console.h"
 #include "console/failure.h"
 #include "console/printer_port.h"
@@ -12,8 +14,11 @@
 #include "records/file_system.h"
 #include "roru/main_menu.h"
 
-int main() {
+int main(int argc, char** argv) {
   quorvel::ignoreFileSizeSignal();
+  if (argc > 1 && std::string(argv[1]) == "--check") {
+    return quorvel::runCheckCommand({argv + 2, argv + argc}, std::cout, std::cerr);
+  }
   std::string error;
   int status = 1;
   try {

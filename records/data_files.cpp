@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -37,7 +38,13 @@ std::vector<std::string> classFiles(char digit, size_t baseLength) {
 
 void deleteClassFiles(char digit) {
   for (size_t baseLength : {6u, 5u}) {
-    for (const std::string& name : classFiles(digit, baseLength)) {
+    std::vector<std::string> names = classFiles(digit, baseLength);
+    // The grade file first: its column headings name records of the
+    // description file, so a stop never leaves headings without them.
+    std::stable_partition(names.begin(), names.end(), [](const std::string& n) {
+      return upperCase(n.substr(0, 5)) == "GRADE";
+    });
+    for (const std::string& name : names) {
       if (fileSystem().unlink(name.c_str()) != 0 && errno != ENOENT)
         failFileErrno(name, "cannot delete");
     }

@@ -35,7 +35,7 @@ std::string folderOf(const std::string& name) {
 void syncFolder(const std::string& name) {
   const std::string folder = folderOf(name);
   int fd = fileSystem().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) failFileErrno(folder, "cannot open the folder");
+  if (fd < 0) failFileErrno(name, "cannot write");
   if (fileSystem().fsync(fd) != 0 && errno != EINVAL) {
     int saved = errno;
     fileSystem().close(fd);
@@ -150,22 +150,28 @@ void writeReplacement(const std::string& name, size_t length,
   }
 }
 
-void commitReplacement(const std::string& name) {
+namespace {
+
+void renameReplacement(const std::string& name, bool dropOnFailure) {
   FileSystem& fs = fileSystem();
   const std::string temporary = replacementName(name);
   if (fs.rename(temporary.c_str(), name.c_str()) != 0) {
     int saved = errno;
-    fs.unlink(temporary.c_str());
+    if (dropOnFailure) fs.unlink(temporary.c_str());
     errno = saved;
     failFileErrno(name, "cannot replace");
   }
   syncFolder(name);
 }
 
+}  // namespace
+
+void commitReplacement(const std::string& name) { renameReplacement(name, false); }
+
 void replaceRecordFile(const std::string& name, size_t length,
                        const std::vector<std::string>& records) {
   writeReplacement(name, length, records);
-  commitReplacement(name);
+  renameReplacement(name, true);
 }
 
 long pendingReplacementSize(const std::string& name) {

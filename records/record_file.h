@@ -57,6 +57,7 @@ void replaceRecordFile(const std::string& name, size_t length,
 // replaceRecordFile in two steps, for an operation that must write another
 // file between them: writeReplacement writes and syncs the new file as
 // `name`.new; commitReplacement renames it over `name` and syncs the folder.
+// A failed rename leaves `name`.new in place for the next run to settle.
 void writeReplacement(const std::string& name, size_t length,
                       const std::vector<std::string>& records);
 void commitReplacement(const std::string& name);

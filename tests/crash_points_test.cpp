@@ -1,0 +1,357 @@
+// Every operation that writes, stopped at each of its file-system calls in
+// turn (a killed program) and failed at each with ENOSPC and EIO (a full or
+// failing disk): the files left behind must pass the checker, and every
+// student must be found as he was before the operation or as the operation
+// left him, never with marks of another or of other dates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "checker/checker.h"
+#include "console/failure.h"
+#include "console/headless.h"
+#include "pattend/attendance_menu.h"
+#include "pgrades/grade_menus.h"
+#include "records/attendance_record.h"
+#include "records/data_files.h"
+#include "records/fault_file_system.h"
+#include "records/fields.h"
+#include "records/grade_record.h"
+#include "records/student_record.h"
+#include "roru/class_prompt.h"
+#include "roru/sorting.h"
+#include "roru/student_data.h"
+#include "roru/student_deletion.h"
+#include "roru/student_entry.h"
+#include "tests/test_support.h"
+
+namespace quorvel {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+Files snapshot() {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    files[name] = fileBytes(name);
+  }
+  return files;
+}
+
+void restore(const Files& files) {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::filesystem::remove(entry.path());
+  }
+  for (const auto& [name, bytes] : files) writeFileBytes(name, bytes);
+}
+
+// Keys of one student at the entry dialogue.
+std::string studentKeys(const std::string& number, const std::string& last) {
+  return number + "\r" + last + "\rANN\rA1\rC\r10\r";
+}
+
+// What the files say of each student of class 3, by student number: his
+// roster fields, his items of both periods (as a set: their order and the
+// average they give are the checker's), his examination and semester
+// marks, his mark on each date and his counters.
+using Students = std::map<std::string, std::string>;
+
+Students studentsOf(const Files& files) {
+  auto bytesOf = [&](const std::string& name) {
+    auto it = files.find(name);
+    return it == files.end() ? std::string() : it->second;
+  };
+  auto recordOf = [](const std::string& bytes, size_t length, int n) {
+    std::string r(length, '\0');
+    const size_t at = static_cast<size_t>(n - 1) * length;
+    if (at < bytes.size()) r.replace(0, std::min(length, bytes.size() - at), bytes, at, length);
+    return r;
+  };
+  const std::string counts = recordOf(bytesOf("COUNT.GDS"), 6, 3);
+  const int count = int16At(counts, 0);
+  const std::string roster = bytesOf("CLASS3.GDS");
+  const std::string grades = bytesOf("GRADE3.GDS");
+  const std::string attendance = bytesOf("atten3.GDS");
+  std::string header[4];
+  for (int r = 0; r < 4; ++r) header[r] = recordOf(attendance, 128, r + 1);
+  const int days = int16At(header[0], 0);
+  Students students;
+  for (int line = 1; line <= count; ++line) {
+    StudentRecord s{recordOf(roster, 50, line)};
+    const int slot = s.recordSlot();
+    std::string view = "line " + std::to_string(line) + ":" + s.bytes.substr(0, 33);
+    const std::string g = recordOf(grades, 640, slot);
+    for (int period = 1; period <= 2; ++period) {
+      std::multiset<std::string> items;
+      for (int k = 1; k <= std::min(std::max(s.entries(period), 0), 25); ++k) {
+        items.insert(g.substr(GradeRecord::entryOffset(period, k), 12));
+      }
+      view += "|p" + std::to_string(period) + ":";
+      for (const std::string& item : items) view += item;
+    }
+    view += "|exam:" + g.substr(612, 2) + g.substr(618, 2);
+    const std::string a = recordOf(attendance, 128, AttendanceRecord::forSlot(slot));
+    view += "|att:" + a.substr(0, 4);
+    // A day without a mark says nothing of the student.
+    for (int i = 1; i <= std::min(std::max(days, 0), 100); ++i) {
+      const size_t at = 4 + static_cast<size_t>(i - 1);
+      if (a[at] == ' ') continue;
+      view +=
+          std::string{header[0][at], header[1][at], '/', header[2][at], header[3][at], '=', a[at]};
+    }
+    students[s.studentNumber()] = view;
+  }
+  return students;
+}
+
+struct Operation {
+  const char* name;
+  std::string keys;
+  std::function<void(Console&)> run;
+  // Findings a stop may leave that --repair mends from the other files.
+  std::vector<std::string> allowed = {};
+};
+
+// The class every operation starts from: class 3 with four students, a
+// column of marks in period 1, two school days with marks; class 5 with
+// one student.
+Files buildClasses() {
+  auto play = [](const std::string& keys, const std::function<void(Console&)>& run) {
+    HeadlessConsole h;
+    h.terminal.type(keys);
+    run(h.con);
+    EXPECT_TRUE(h.terminal.scriptDone()) << keys;
+  };
+  play("3\r" + studentKeys("4", "DOYLE") + studentKeys("2", "BAKER") + studentKeys("3", "CRUZ") +
+           studentKeys("1", "ADAMS") + "*\r",
+       [](Console& c) { startNewClass(c, 'Y'); });
+  play("5\r" + studentKeys("9", "EVANS") + "*\r", [](Console& c) { startNewClass(c, 'Y'); });
+  play(
+      "13\r1"
+      "9/21\rT\r10\rFIRST TEST\r1\rN\r"
+      "80\r90\r\r70\r"
+      "X",
+      runGradeSection);
+  play(
+      "13\r1"
+      "9/28\rQ\r5\rQUIZ\r1\rN\r"
+      "60\r\r75\r85\r"
+      "X",
+      runGradeSection);
+  play(
+      "1"
+      "3\r"
+      "9/10\r"
+      "2 4\r"
+      "YY"
+      "1\r"
+      "Y"
+      "0",
+      runAttendanceMenu);
+  play(
+      "1"
+      "3\r"
+      "9/26\r"
+      "3\r"
+      "Y"
+      "\r"
+      "0",
+      runAttendanceMenu);
+  return snapshot();
+}
+
+std::vector<Operation> operations() {
+  return {
+      {"start a class anew", "3\r" + studentKeys("7", "NEWMAN") + "*\r",
+       [](Console& c) { startNewClass(c, 'Y'); }},
+      {"add students", "3\r" + studentKeys("5", "EDEN") + studentKeys("6", "FOX") + "*\r",
+       addStudents},
+      {"delete students", "3\r2/4\rYY", deleteStudents},
+      {"sort", "3\r1\r\r", sortClass},
+      {"modify a student", "3\r2\r3B22\rx\r", modifyStudents},
+      {"enter a column",
+       "13\r1"
+       "9/14\rP\r2\rPAPER\r1\rN\r"
+       "77\r88\r99\r66\r"
+       "X",
+       runGradeSection,
+       {": average ", "out of date order"}},
+      {"insert a single grade",
+       "13\r2"
+       "3\r9/21\rT\r10\r1\r"
+       "55\r"
+       "X",
+       runGradeSection,
+       {": average ", "out of date order"}},
+      {"examination marks",
+       "33\r1"
+       "1\r"
+       "91\r82\r73\r64\r"
+       "X",
+       runGradeSection},
+      {"semester grading",
+       "43\r2\r2\r1\r1\rN"
+       " "
+       "X",
+       runGradeSection},
+      {"record a day after the last",
+       "1"
+       "3\r"
+       "10/3\r"
+       "1 3\r"
+       "YY"
+       "\r"
+       "0",
+       runAttendanceMenu},
+      {"record a day before the others",
+       "1"
+       "3\r"
+       "9/1\r"
+       "2\r"
+       "Y"
+       "\r"
+       "0",
+       runAttendanceMenu},
+      {"corrections",
+       "6"
+       "3\r"
+       "9/26\r"
+       "T\r"
+       "3\r"
+       "Y"
+       "0",
+       runAttendanceMenu},
+      {"delete a day",
+       "7"
+       "3\r"
+       "9/10\r"
+       "0",
+       runAttendanceMenu},
+      // Grade editing, the title-line editor and the school information
+      // join this table as they are built.
+  };
+}
+
+class CrashPointsTest : public DataDirTest {};
+
+// Runs `op` from `start`; returns the number of file-system calls it made.
+long runOperation(const Operation& op, FaultFileSystem& fs, std::string* failure = nullptr) {
+  HeadlessConsole h;
+  h.terminal.type(op.keys);
+  {
+    UseFileSystem use(fs);
+    try {
+      op.run(h.con);
+    } catch (const SimulatedCrash&) {
+    } catch (const Failure& f) {
+      if (failure != nullptr) *failure = f.what();
+    } catch (const ScriptExhausted&) {
+      if (!fs.crashed() && !fs.failed()) ADD_FAILURE() << op.name << ": the script ran out";
+    }
+  }
+  return fs.calls();
+}
+
+// The files as the next run of the program finds them: the counters read
+// (which settles an interrupted roster rewrite), then the checker.
+std::vector<std::string> problemsAfter(const Operation& op) {
+  std::vector<std::string> problems;
+  for (int c = 1; c <= 7; ++c) {
+    try {
+      readClassCounts(c);
+    } catch (const Failure& f) {
+      problems.push_back(f.what());
+    }
+  }
+  for (const Finding& f : checkDataFiles()) {
+    const std::string text = findingText(f);
+    bool allowed = false;
+    for (const std::string& a : op.allowed)
+      allowed = allowed || (f.repairable && text.find(a) != std::string::npos);
+    if (!allowed) problems.push_back(text);
+  }
+  return problems;
+}
+
+// Every student found is as he was or as the operation left him; students
+// in both states are all there.
+void expectStudentsWhole(const std::string& where, const Students& before, const Students& after,
+                         const Students& found) {
+  for (const auto& [number, view] : found) {
+    const bool wasBefore = before.count(number) != 0 && before.at(number) == view;
+    const bool isAfter = after.count(number) != 0 && after.at(number) == view;
+    EXPECT_TRUE(wasBefore || isAfter)
+        << where << ": student " << number << " is\n  " << view << "\nbefore\n  "
+        << (before.count(number) ? before.at(number) : "(none)") << "\nafter\n  "
+        << (after.count(number) ? after.at(number) : "(none)");
+  }
+  for (const auto& [number, view] : before) {
+    if (after.count(number) != 0) {
+      EXPECT_EQ(found.count(number), 1u) << where << ": " << number << " lost";
+    }
+  }
+}
+
+TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
+  const Files start = buildClasses();
+  ASSERT_TRUE(checkDataFiles().empty()) << findingText(checkDataFiles().front());
+  const Students before = studentsOf(start);
+  long operationsRun = 0, points = 0, faults = 0, completedDespiteFault = 0;
+  for (const Operation& op : operations()) {
+    restore(start);
+    FaultFileSystem counting;
+    const long calls = runOperation(op, counting);
+    ASSERT_FALSE(counting.failed() || counting.crashed());
+    const std::vector<std::string> clean = problemsAfter(op);
+    EXPECT_TRUE(clean.empty()) << op.name << " without faults: " << clean.front();
+    const Students after = studentsOf(snapshot());
+    EXPECT_NE(after, before) << op.name << " changed nothing";
+    ++operationsRun;
+    for (long n = 1; n <= calls; ++n) {
+      for (int error : {0, ENOSPC, EIO}) {
+        restore(start);
+        FaultFileSystem fs;
+        std::string failure;
+        if (error == 0) {
+          fs.crashAt(n);
+          ++points;
+        } else {
+          fs.failAt(n, error);
+          ++faults;
+        }
+        runOperation(op, fs, &failure);
+        const std::string where = std::string(op.name) + " " +
+                                  (error == 0     ? "stopped"
+                                   : error == EIO ? "EIO"
+                                                  : "ENOSPC") +
+                                  " at call " + std::to_string(n) + " (" + fs.faultedCall() + ")";
+        if (error != 0) {
+          if (failure.empty()) {
+            ++completedDespiteFault;
+          } else {
+            const std::string cause = error == EIO ? "input/output error" : "disk full";
+            EXPECT_NE(failure.find(".GDS"), std::string::npos) << where << ": " << failure;
+            EXPECT_NE(failure.find(cause), std::string::npos) << where << ": " << failure;
+          }
+        }
+        for (const std::string& p : problemsAfter(op)) ADD_FAILURE() << where << ": " << p;
+        expectStudentsWhole(where, before, after, studentsOf(snapshot()));
+      }
+    }
+  }
+  std::printf(
+      "crash table: %ld operations, %ld stop points, %ld faults injected, %ld faults "
+      "survived by the operation itself\n",
+      operationsRun, points, faults, completedDespiteFault);
+}
+
+}  // namespace
+}  // namespace quorvel
