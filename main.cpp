@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   }
   if (!error.empty()) {
     std::fprintf(stderr, "quorvel: %s\n", error.c_str());
+    const std::string hint = quorvel::damageHint(error);
+    if (!hint.empty()) std::fprintf(stderr, "quorvel: %s\n", hint.c_str());
     return 1;
   }
   return status;

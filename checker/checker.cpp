@@ -249,6 +249,12 @@ class Checker {
     return soundWeight(e.weight) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
   }
 
+  // An item place never written: zero bytes (a new record) or blanks.
+  static bool isUnwritten(const GradeRecord& record, int period, int k) {
+    const std::string bytes = entryAt(record, period, k).bytes;
+    return bytes == std::string(bytes.size(), '\0') || bytes == std::string(bytes.size(), ' ');
+  }
+
   void checkGrades(char digit, HeldFile& roster, const std::vector<int>& slots) {
     HeldFile& grades = file(gradeFileName(digit), kGradeRecordLength);
     if (!grades.exists && slots.empty()) return;
@@ -296,6 +302,14 @@ class Checker {
         while (items < GradeRecord::kEntriesPerPeriod && items < std::max(entries, 0) &&
                isItem(record, period, items + 1)) {
           ++items;
+        }
+        if (items < entries && items < GradeRecord::kEntriesPerPeriod &&
+            !isUnwritten(record, period, items + 1)) {
+          // A damaged item is no item never written: nothing to derive.
+          report(grades.name, slot,
+                 which + ": item " + std::to_string(items + 1) +
+                     " has no date or a weight that is not a number from 0 to 999");
+          continue;
         }
         if (entries < 0 || entries > GradeRecord::kEntriesPerPeriod || items < entries) {
           report(roster.name, line,
@@ -463,6 +477,12 @@ std::vector<std::string> repairDataFiles() {
   checker.run();
   checker.save();
   return checker.changes;
+}
+
+std::string damageHint(const std::string& failureMessage) {
+  if (failureMessage.rfind("damaged file ", 0) != 0) return "";
+  return "run quorvel --check in the data folder to list the damage, and quorvel --check "
+         "--repair to mend what the other files determine";
 }
 
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

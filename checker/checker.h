@@ -35,6 +35,10 @@ std::vector<Finding> checkDataFiles();
 // line per change.
 std::vector<std::string> repairDataFiles();
 
+// What the program says after the message of a failure that ends it: for a
+// damaged file, how to find and mend the damage; "" for any other failure.
+std::string damageHint(const std::string& failureMessage);
+
 // The command: `args` are what follows "--check" ("--repair" and a folder,
 // in any order). Writes findings or changes to `out`, errors to `err`.
 // Returns 0 when the folder is clean (after a repair: when nothing is left

@@ -30,33 +30,11 @@
 #include "roru/student_data.h"
 #include "roru/student_deletion.h"
 #include "roru/student_entry.h"
+#include "tests/sample_classes.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
 namespace {
-
-using Files = std::map<std::string, std::string>;
-
-Files snapshot() {
-  Files files;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    files[name] = fileBytes(name);
-  }
-  return files;
-}
-
-void restore(const Files& files) {
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    std::filesystem::remove(entry.path());
-  }
-  for (const auto& [name, bytes] : files) writeFileBytes(name, bytes);
-}
-
-// Keys of one student at the entry dialogue.
-std::string studentKeys(const std::string& number, const std::string& last) {
-  return number + "\r" + last + "\rANN\rA1\rC\r10\r";
-}
 
 // What the files say of each student of class 3, by student number: his
 // roster fields, his items of both periods (as a set: their order and the
@@ -119,54 +97,6 @@ struct Operation {
   // Findings a stop may leave that --repair mends from the other files.
   std::vector<std::string> allowed = {};
 };
-
-// The class every operation starts from: class 3 with four students, a
-// column of marks in period 1, two school days with marks; class 5 with
-// one student.
-Files buildClasses() {
-  auto play = [](const std::string& keys, const std::function<void(Console&)>& run) {
-    HeadlessConsole h;
-    h.terminal.type(keys);
-    run(h.con);
-    EXPECT_TRUE(h.terminal.scriptDone()) << keys;
-  };
-  play("3\r" + studentKeys("4", "DOYLE") + studentKeys("2", "BAKER") + studentKeys("3", "CRUZ") +
-           studentKeys("1", "ADAMS") + "*\r",
-       [](Console& c) { startNewClass(c, 'Y'); });
-  play("5\r" + studentKeys("9", "EVANS") + "*\r", [](Console& c) { startNewClass(c, 'Y'); });
-  play(
-      "13\r1"
-      "9/21\rT\r10\rFIRST TEST\r1\rN\r"
-      "80\r90\r\r70\r"
-      "X",
-      runGradeSection);
-  play(
-      "13\r1"
-      "9/28\rQ\r5\rQUIZ\r1\rN\r"
-      "60\r\r75\r85\r"
-      "X",
-      runGradeSection);
-  play(
-      "1"
-      "3\r"
-      "9/10\r"
-      "2 4\r"
-      "YY"
-      "1\r"
-      "Y"
-      "0",
-      runAttendanceMenu);
-  play(
-      "1"
-      "3\r"
-      "9/26\r"
-      "3\r"
-      "Y"
-      "\r"
-      "0",
-      runAttendanceMenu);
-  return snapshot();
-}
 
 std::vector<Operation> operations() {
   return {
@@ -301,7 +231,7 @@ void expectStudentsWhole(const std::string& where, const Students& before, const
 }
 
 TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
-  const Files start = buildClasses();
+  const Files start = buildSampleClasses();
   ASSERT_TRUE(checkDataFiles().empty()) << findingText(checkDataFiles().front());
   const Students before = studentsOf(start);
   long operationsRun = 0, points = 0, faults = 0, completedDespiteFault = 0;
