@@ -6,9 +6,9 @@
 #include <iostream>
 #include <string>
 
+#include "base/failure.h"
 #include "checker/checker.h"
 #include "console/console.h"
-#include "console/failure.h"
 #include "console/printer_port.h"
 #include "console/terminal_backend.h"
 #include "records/file_system.h"

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text_fields.h"
+#include "console/box_chars.h"
+#include "console/epson.h"
+
 namespace quorvel {
 namespace {
 
@@ -31,12 +35,6 @@ constexpr std::array<Month, 12> kMonths = {{
     {"DECEMBER", 31},
 }};
 
-// Code page 437 box characters.
-const std::string kDoubleH = "\xCD";  // ═
-const std::string kSingleH = "\xC4";  // ─
-const char* const kDoubleV = "\xBA";  // ║
-const char* const kSingleV = "\xB3";  // │
-
 const char* const kWeekdays = "SU    M   TU    W   TH    F   SA";
 
 // The six week rows of a month: five-character day cells, Sunday first.
@@ -61,35 +59,24 @@ MonthRows monthRows(int year, int month) {
 }
 
 // The first 32 characters of a week row, blank-padded to 32.
-std::string weekText(const std::string& row) {
-  std::string text = row.substr(0, 32);
-  text.resize(32, ' ');
-  return text;
-}
-
-std::string repeated(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+std::string weekText(const std::string& row) { return leftJustified(row, 32); }
 
 // A framed line: "║" in column 3, `left` from column 5 or 6 up to the
 // divider "│" in column 40, `right` after it, "║" in column 78.
 std::string framed(const std::string& left, const std::string& right) {
   std::string line = "  ";
-  line += kDoubleV;
+  line += box::kVertical2;
   line += left;
   line.resize(39, ' ');
-  line += kSingleV;
+  line += box::kVertical1;
   line += right;
   line.resize(77, ' ');
-  line += kDoubleV;
+  line += box::kVertical2;
   return line;
 }
 
-std::string border(const char* left, const std::string& run, const char* middle,
-                   const char* right) {
-  return std::string("  ") + left + repeated(run, 36) + middle + repeated(run, 37) + right;
+std::string border(char left, char run, char middle, char right) {
+  return "  " + std::string(1, left) + std::string(36, run) + middle + std::string(37, run) + right;
 }
 
 // The lines of the page, without their line ends.
@@ -100,7 +87,8 @@ std::vector<std::string> pageLines(int year) {
   std::vector<std::string> lines;
   lines.push_back("");
   lines.push_back(std::string(37, ' ') + std::to_string(year));
-  lines.push_back(border("\xC9", kDoubleH, "\xD1", "\xBB"));  // ╔ ╤ ╗
+  lines.push_back(
+      border(box::kTopLeft2, box::kHorizontal2, box::kDownTee2On1, box::kTopRight2));  // ╔ ╤ ╗
   for (int pair = 0; pair < 6; ++pair) {
     const int left = pair, right = pair + 6;
     lines.push_back(
@@ -109,9 +97,12 @@ std::vector<std::string> pageLines(int year) {
     for (int w = 0; w < kWeekRows; ++w) {
       lines.push_back(framed("  " + weekText(grid[left][w]), "   " + weekText(grid[right][w])));
     }
-    if (pair < 5) lines.push_back(border("\xC7", kSingleH, "\xC5", "\xB6"));  // ╟ ┼ ╢
+    if (pair < 5)
+      lines.push_back(
+          border(box::kLeftTee1On2, box::kHorizontal1, box::kCross1, box::kRightTee1On2));  // ╟ ┼ ╢
   }
-  lines.push_back(border("\xC8", kDoubleH, "\xCF", "\xBC"));  // ╚ ╧ ╝
+  lines.push_back(
+      border(box::kBottomLeft2, box::kHorizontal2, box::kUpTee2On1, box::kBottomRight2));  // ╚ ╧ ╝
   return lines;
 }
 
@@ -123,7 +114,7 @@ bool printCalendar(Console& con, int year) {
     con.printer.writeLine(line);
     if (con.abortKey == 'S') return false;
   }
-  con.printer.write("\f");
+  con.printer.write(epson::kFormFeed);
   return con.abortKey != 'S';
 }
 

@@ -139,7 +139,8 @@ std::vector<std::string> linesOf(const std::string& bytes) {
 // months 1-6) or 44 (right, months 7-12).
 std::string printedWeek(const std::string& page, int month, int w) {
   const int pair = (month - 1) % 6;
-  const std::string line = linesOf(page).at(static_cast<size_t>(4 + 9 * pair + w));
+  const std::string line =
+      linesOf(page).at(4 + 9 * static_cast<size_t>(pair) + static_cast<size_t>(w));
   return line.substr(month <= 6 ? 5 : 43, 32);
 }
 

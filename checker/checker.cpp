@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/numbers.h"
 #include "pattend/attendance_file.h"
 #include "pattend/dates.h"

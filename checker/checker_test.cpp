@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "checker/sample_classes_test_fixture.h"
 #include "records/data_files.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
-#include "tests/sample_classes.h"
 #include "tests/test_support.h"
 
 namespace quorvel {

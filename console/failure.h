@@ -1,30 +1,6 @@
-// The one error convention of the program: a failure that no dialogue handles
-// (a disk error, a damaged file) throws Failure with a message that names it.
-// runProgram's caller restores the terminal, prints the message and exits 1.
+// Moved to base/failure.h, below both console/ and records/; this forwarding
+// header keeps code written against the old path building. Include
+// base/failure.h in new code.
 #pragma once
 
-#include <stdexcept>
-#include <string>
-
-namespace quorvel {
-
-class Failure : public std::runtime_error {
- public:
-  explicit Failure(const std::string& message) : std::runtime_error(message) {}
-};
-
-// Throws Failure("<file>: <what>").
-[[noreturn]] void failFile(const std::string& file, const std::string& what);
-
-// The cause of a failed call in the teacher's words: "disk full" (ENOSPC,
-// EDQUOT), "input/output error" (EIO), "file too large" (EFBIG), otherwise
-// strerror's text.
-std::string errorCause(int error);
-
-// Throws Failure("<file>: <what>: <errorCause(errno)>"), errno as it is now.
-[[noreturn]] void failFileErrno(const std::string& file, const std::string& what);
-
-// Throws Failure("damaged file <file>: <what>").
-[[noreturn]] void failDamaged(const std::string& file, const std::string& what);
-
-}  // namespace quorvel
+#include "base/failure.h"

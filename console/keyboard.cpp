@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/upper_case.h"
 #include "console/numbers.h"
-#include "console/upper_case.h"
 
 namespace quorvel {
 namespace {
@@ -49,32 +49,13 @@ std::string Keyboard::poll() {
   if (pending_.empty()) return {};
   Key key = pending_.front();
   pending_.pop_front();
-  if (scanPending_) {
-    scanPending_ = false;
-    return std::string(1, static_cast<char>(key.scan));
-  }
   return keyText(key);
 }
 
-char Keyboard::waitKey() {
+Key Keyboard::nextKey() {
   while (pending_.empty()) fetch(-1);
   Key key = pending_.front();
-  if (scanPending_) {
-    scanPending_ = false;
-    pending_.pop_front();
-    return static_cast<char>(key.scan);
-  }
-  if (key.code == 0) {
-    scanPending_ = true;
-    return '\0';
-  }
   pending_.pop_front();
-  return static_cast<char>(key.code);
-}
-
-char Keyboard::waitOneKey() {
-  const char key = waitKey();
-  if (key == '\0') waitKey();
   return key;
 }
 
@@ -91,11 +72,8 @@ void Keyboard::flush() {
 std::string Keyboard::editLine() {
   std::string line;
   for (;;) {
-    char c = waitKey();
-    if (c == '\0') {
-      waitKey();  // extended keys do not edit the line
-      continue;
-    }
+    const char c = waitOneKey();
+    if (c == '\0') continue;  // extended keys do not edit the line
     if (c == '\r') break;
     if (c == '\b') {
       if (!line.empty()) {

@@ -21,14 +21,15 @@ class Keyboard {
   Keyboard(Terminal& terminal, Screen& screen) : terminal_(terminal), screen_(screen) {}
 
   // The waiting key without waiting: "" when none, one character, or NUL and
-  // the scan code for an extended key.
+  // the scan code for an extended key (the key is taken whole either way).
   std::string poll();
-  // Waits for one character, without echo. An extended key gives NUL and
-  // leaves its scan code pending.
-  char waitKey();
-  // Waits for one key and takes it whole: an extended key gives NUL with its
-  // scan code taken too, so that it cannot answer the next question.
-  char waitOneKey();
+  // Waits for one key, without echo, and takes it whole: code and scan code
+  // together, so that half of an extended key can never answer the next
+  // question. This is the keyboard's one way to wait for a key.
+  Key nextKey();
+  // nextKey's code alone, for questions that only look at ordinary keys: an
+  // extended key gives NUL (its scan code is taken with it).
+  char waitOneKey() { return static_cast<char>(nextKey().code); }
   // Polls until a key arrives; the result is as for poll (never empty).
   std::string waitAnyKey();
   // Discards every pending keystroke.
@@ -61,7 +62,6 @@ class Keyboard {
   Terminal& terminal_;
   Screen& screen_;
   std::deque<Key> pending_;
-  bool scanPending_ = false;  // the scan code of pending_.front() is next
   bool capsLock_ = false;
 };
 

@@ -14,11 +14,10 @@ class KeyboardTest : public ::testing::Test {
   Screen& screen = h.con.screen;
 };
 
-TEST_F(KeyboardTest, ExtendedKeysArriveAsNulAndScanCode) {
+TEST_F(KeyboardTest, ExtendedKeysArriveWholeWithTheirScanCode) {
   h.terminal.type(Key{0, scan::kUp}).type("a");
-  EXPECT_EQ(kb.waitKey(), '\0');
-  EXPECT_EQ(kb.waitKey(), 'H');
-  EXPECT_EQ(kb.waitKey(), 'a');
+  EXPECT_EQ(kb.nextKey(), (Key{0, scan::kUp}));
+  EXPECT_EQ(kb.nextKey(), (Key{'a', 0}));
   h.terminal.typeAhead(Key{0, scan::kDown});
   EXPECT_EQ(kb.poll(), std::string("\0P", 2));
   EXPECT_EQ(kb.poll(), "");
@@ -32,16 +31,16 @@ TEST_F(KeyboardTest, WaitOneKeyTakesAnExtendedKeyWhole) {
 
 TEST_F(KeyboardTest, CapsLockFoldsTypedLetters) {
   h.terminal.type("a").type("b1");
-  EXPECT_EQ(kb.waitKey(), 'a');
+  EXPECT_EQ(kb.waitOneKey(), 'a');
   kb.setCapsLock(true);
-  EXPECT_EQ(kb.waitKey(), 'B');
-  EXPECT_EQ(kb.waitKey(), '1');
+  EXPECT_EQ(kb.waitOneKey(), 'B');
+  EXPECT_EQ(kb.waitOneKey(), '1');
 }
 
 TEST_F(KeyboardTest, FlushDiscardsOnlyKeysAlreadyTyped) {
   h.terminal.typeAhead("xyz").type("k");
   kb.flush();
-  EXPECT_EQ(kb.waitKey(), 'k');
+  EXPECT_EQ(kb.waitOneKey(), 'k');
 }
 
 TEST_F(KeyboardTest, ReadItemTrimsAndEchoes) {
@@ -99,7 +98,7 @@ TEST_F(KeyboardTest, TheLineEditorHoldsAtMost255Characters) {
 }
 
 TEST_F(KeyboardTest, AnEmptyScriptFailsInsteadOfHanging) {
-  EXPECT_THROW(kb.waitKey(), ScriptExhausted);
+  EXPECT_THROW(kb.waitOneKey(), ScriptExhausted);
   EXPECT_EQ(kb.poll(), "");
 }
 

@@ -1,9 +1,9 @@
 #include "console/printer.h"
 
+#include "base/upper_case.h"
 #include "console/console.h"
 #include "console/numbers.h"
 #include "console/screen.h"
-#include "console/upper_case.h"
 
 namespace quorvel {
 

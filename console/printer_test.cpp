@@ -76,7 +76,7 @@ TEST_F(PrinterTest, AnExtendedKeyAtTheDialogueRetriesAndLeavesNothingBehind) {
   h.terminal.type(Key{0, scan::kDelete}).type("k");  // Delete's scan code is "S"
   printer.write("X");
   EXPECT_EQ(h.printer.bytes, "X");
-  EXPECT_EQ(h.con.keyboard.waitKey(), 'k');
+  EXPECT_EQ(h.con.keyboard.waitOneKey(), 'k');
 }
 
 TEST_F(PrinterTest, AFaultThatPersistsBringsTheDialogueBack) {

@@ -1,20 +1,6 @@
-// Folding keys and typed text to upper case (the letters a-z only; other bytes of the
-// PC character set are left as they are).
+// Moved to base/upper_case.h, below both console/ and records/; this forwarding
+// header keeps code written against the old path building. Include
+// base/upper_case.h in new code.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-namespace quorvel {
-
-inline char upperCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-inline std::string upperCase(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = upperCase(c);
-  return folded;
-}
-
-}  // namespace quorvel
+#include "base/upper_case.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "fuzz/fuzz_support.h"
 #include "pgrades/averages.h"
 #include "pgrades/grade_file.h"

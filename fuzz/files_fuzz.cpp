@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.h"
 #include "checker/checker.h"
-#include "console/failure.h"
 #include "console/headless.h"
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"

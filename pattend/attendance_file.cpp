@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "pattend/dates.h"
 
 namespace quorvel {

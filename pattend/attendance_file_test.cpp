@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "pattend/attendance_test_fixtures.h"
 #include "pattend/dates.h"
 #include "tests/test_support.h"

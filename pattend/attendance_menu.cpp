@@ -1,5 +1,6 @@
 #include "pattend/attendance_menu.h"
 
+#include "base/text_fields.h"
 #include "console/numbers.h"
 #include "pattend/attendance_corrections.h"
 #include "pattend/attendance_file.h"
@@ -72,17 +73,6 @@ SectionLook lookOf(MarkingState state) {
   }
 }
 
-// `text` left-justified in `width` characters, cut when longer.
-std::string leftField(const std::string& text, size_t width) {
-  std::string field = text.substr(0, std::min(width, text.size()));
-  field.resize(width, ' ');
-  return field;
-}
-
-std::string rightField(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 void drawMarkingScreen(Console& con, const AttendanceClass& cls, const ChosenDay& day,
                        const SectionLook& look) {
   Screen& screen = con.screen;
@@ -93,13 +83,13 @@ void drawMarkingScreen(Console& con, const AttendanceClass& cls, const ChosenDay
   screen.writeLine();
   screen.tab(look.titleColumn);
   screen.setColor(23, look.background, 0);
-  screen.write(leftField(look.word, look.wordField) + " SECTION");
+  screen.write(leftJustified(look.word, look.wordField) + " SECTION");
   screen.writeLine();
   screen.setColor(7, 0);
   screen.tab(30);
   screen.setColor(7, look.background);
-  screen.write("CLASS " + rightField(std::to_string(cls.number), 2) + " DATE " +
-               leftField(day.month, 2) + "/" + leftField(day.day, 2));
+  screen.write("CLASS " + rightJustified(std::to_string(cls.number), 2) + " DATE " +
+               leftJustified(day.month, 2) + "/" + leftJustified(day.day, 2));
   screen.writeLine();
   screen.setColor(7, 0);
   screen.locate(10, 1);
@@ -196,15 +186,12 @@ std::optional<AttendanceClass> openClassForAttendance(Console& con, int choice) 
   ClassChoice chosen = chooseClass(con, classTitle(choice));
   if (chosen.number == 0) return std::nullopt;
   con.screen.clear();
-  ClassCounts counts = readClassCounts(chosen.number);
-  if (counts.studentCount == 0 || counts.studentCount > kMaxStudents) {
-    reportClassEmpty(con, 4);
-    return std::nullopt;
-  }
-  AttendanceClass cls{chosen.number, chosen.digit, counts,
+  const std::optional<ClassCounts> counts = countsUnlessEmpty(con, chosen.number, 4);
+  if (!counts) return std::nullopt;
+  AttendanceClass cls{chosen.number, chosen.digit, *counts,
                       RecordFile(classFileName(chosen.digit), kClassRecordLength),
                       RecordFile(attendanceFileName(chosen.digit), kAttendanceRecordLength)};
-  prepareAttendanceFile(cls.attendance, counts.lastSlot);
+  prepareAttendanceFile(cls.attendance, counts->lastSlot);
   return cls;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "pattend/attendance_test_fixtures.h"
 #include "tests/test_support.h"
 
@@ -99,7 +99,7 @@ TEST_F(AttendanceMenuTest, TheMenuIsLightGreyOnBlack) {
 TEST_F(AttendanceMenuTest, AnExtendedKeyLeavesTheMenuWithItsScanCodeTaken) {
   keys.type(Key{0, scan::kDown}).type("7");
   runAttendanceMenu(con);
-  EXPECT_EQ(con.keyboard.waitKey(), '7');
+  EXPECT_EQ(con.keyboard.waitOneKey(), '7');
 }
 
 TEST_F(AttendanceMenuTest, KeysTypedBeforeTheMenuIsShownAreDiscarded) {

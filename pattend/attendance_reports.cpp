@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "base/text_fields.h"
+#include "console/epson.h"
 #include "console/numbers.h"
 #include "pattend/attendance_file.h"
 #include "pattend/dates.h"
@@ -14,7 +16,6 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr char kEnter = '\r';
-constexpr char kFormFeed = '\x0c';
 
 // The grid's separator: "+" under column 21, every fourth day column marked.
 constexpr std::string_view kGridSeparator =
@@ -29,10 +30,6 @@ std::string fiveFields(const StudentRecord& student) {
 }
 
 bool stopped(const char& abortKey) { return abortKey == 'S'; }
-
-std::string rightField(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 // The grid head line of header record `r`: its day characters from column 22.
 void printHeadLine(Printer& p, std::string_view lead, const DayTable& days, int r,
@@ -135,12 +132,10 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
   p.setWidth(132);
   p.write(" \b");
   if (stopped(abortKey)) return AfterChoice::kLeave;
-  p.write(
-      "\x1b\x0f\x1b"
-      "0");
+  p.write(std::string(epson::kEscCondensed) + std::string(epson::kLineSpacingEighth));
   p.writeLine(std::string(28, ' '));
   p.writeLine("CLASS " + numberText(cls.number));
-  p.writeLine("\x1bU\x01");
+  p.writeLine(epson::kUnidirectionalOn);
 
   const DayTable days = readDayTable(cls.attendance);
   printHeadLine(p, "", days, 1, "  A  T");
@@ -156,19 +151,19 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
     StudentRecord student = readRosterLine(cls.roster, n);
     AttendanceRecord record = readStudentAttendance(cls.attendance, student.recordSlot());
     std::string number = numberText(n);
-    p.writeLine(number.substr(number.size() - 2) + " " + student.studentName() + "|" +
-                record.marks() + " " + rightField(std::to_string(countMarks(record, 'A', 100)), 2) +
-                " " + rightField(std::to_string(countMarks(record, 'T', 100)), 2));
+    p.writeLine(
+        number.substr(number.size() - 2) + " " + student.studentName() + "|" + record.marks() +
+        " " + rightJustified(std::to_string(countMarks(record, 'A', 100)), 2, Overflow::kWhole) +
+        " " + rightJustified(std::to_string(countMarks(record, 'T', 100)), 2, Overflow::kWhole));
     if (n % 2 == 0) p.writeLine(kGridSeparator);
     if (stopped(abortKey)) return AfterChoice::kLeave;
     std::string key = con.keyboard.poll();
     if (key == "S" || key == "s") break;
   }
   if (n % 2 == 0) p.writeLine(kGridSeparator);
-  p.writeLine("\x1bU\0"sv);
-  p.write(
-      "\x12\x1b"
-      "2\x0c");
+  p.writeLine(epson::kUnidirectionalOff);
+  p.write(std::string(epson::kCondensedEnd) + std::string(epson::kLineSpacingSixth) +
+          std::string(epson::kFormFeed));
   return AfterChoice::kMenu;
 }
 
@@ -212,7 +207,7 @@ AfterChoice printFrequentAbsentees(Console& con, AttendanceClass& cls, char& abo
     p.writeLine();
     if (stopped(abortKey)) return AfterChoice::kLeave;
   }
-  p.write(std::string(1, kFormFeed));
+  p.write(epson::kFormFeed);
   return AfterChoice::kMenu;
 }
 
@@ -261,13 +256,11 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
     ClassCounts counts = readClassCounts(number);
     if (first) {
       first = false;
-      p.write(
-          "\x8d\r\x1b"
-          "5\0"sv);
+      p.write(std::string(epson::kCarriageReturnHigh) + "\r" + std::string(epson::kItalicOff) +
+              '\0');
       if (stopped(abortKey)) return AfterChoice::kLeave;
       std::string heading = "THE FOLLOWING STUDENTS WERE ABSENT ON " + month2 + "/" + day2;
-      heading.resize(44, ' ');
-      p.writeLine(heading);
+      p.writeLine(leftJustified(heading, 44));
     }
     p.writeLine(std::string(38, ' '));
     p.writeLine("  #       NAME                   CLASS");
@@ -296,7 +289,7 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
       }
     }
   }
-  p.write(std::string(1, kFormFeed));
+  p.write(epson::kFormFeed);
   return AfterChoice::kMenu;
 }
 

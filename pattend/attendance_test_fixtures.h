@@ -1,5 +1,5 @@
 // Test-only fixtures of the attendance tests: a class's roster, counters
-// and attendance file written byte by byte from their layouts, and the
+// and attendance file written byte by byte (tests/record_bytes.h), and the
 // records read back.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
-#include "tests/test_support.h"
+#include "tests/record_bytes.h"
 
 namespace quorvel::fixture {
 
@@ -47,13 +47,7 @@ inline std::string marksOf(std::string marks) {
 
 // A 128-byte attendance record: the two numbers, the mark area, 24 zero bytes.
 inline std::string attendanceBytes(int first, int second, const std::string& marks) {
-  std::string r(kAttendanceRecordLength, '\0');
-  r[0] = static_cast<char>(first & 0xff);
-  r[1] = static_cast<char>((first >> 8) & 0xff);
-  r[2] = static_cast<char>(second & 0xff);
-  r[3] = static_cast<char>((second >> 8) & 0xff);
-  r.replace(4, 100, marksOf(marks));
-  return r;
+  return attendanceRecordBytes(first, second, marks);
 }
 
 // Column `k` (0-3) of the day texts: record k + 1's mark area.
@@ -63,24 +57,10 @@ inline std::string headerMarks(const std::vector<std::string>& days, size_t k) {
   return marksOf(marks);
 }
 
+// The student's roster record; its five unused bytes blank.
 inline std::string studentBytes(const Student& s) {
-  std::string r(kClassRecordLength, '\0');
-  auto put = [&](size_t at, size_t width, const std::string& text) {
-    std::string field = text.substr(0, width);
-    field.resize(width, ' ');
-    r.replace(at, width, field);
-  };
-  put(0, 9, s.number);
-  put(9, 17, s.name);
-  put(26, 4, s.homeroom);
-  put(30, 1, s.counselor);
-  put(31, 2, s.grade);
-  r[33] = static_cast<char>(s.slot);
-  r[34] = '\0';
-  r[35] = ' ';
-  r.replace(36, 9, std::string("\0\0 \0\0 \x01\0 ", 9));
-  r.replace(45, 5, "     ");
-  return r;
+  return rosterRecord(
+      Pupil{s.number, s.name, s.homeroom, s.counselor, s.grade, s.slot, 0, 0, std::string(5, ' ')});
 }
 
 // Writes CLASSc.GDS, the class's counters and attenc.GDS: records 1 to
@@ -90,14 +70,14 @@ inline void writeClass(const Class& c) {
   std::string roster;
   for (const Student& s : c.roster) roster += studentBytes(s);
   writeFileBytes(classFileName(digitOf(c)), roster);
-  writeClassCounts(c.number, static_cast<int>(c.roster.size()), c.lastSlot);
+  writeCounts(c.number, static_cast<int>(c.roster.size()), c.lastSlot);
   std::vector<std::string> records(static_cast<size_t>(c.lastSlot + 4), attendanceBytes(0, 0, ""));
   records[0] = attendanceBytes(static_cast<int>(c.days.size()), 0, headerMarks(c.days, 0));
   for (size_t k = 1; k < 4; ++k) records[k] = attendanceBytes(0, 0, headerMarks(c.days, k));
   for (const auto* group : {&c.roster, &c.departed}) {
     for (const Student& s : *group) {
       if (s.slot < 1 || s.slot > c.lastSlot) continue;
-      records[static_cast<size_t>(s.slot + 3)] = attendanceBytes(s.absences, s.tardies, s.marks);
+      records[static_cast<size_t>(s.slot) + 3] = attendanceBytes(s.absences, s.tardies, s.marks);
     }
   }
   std::string file;

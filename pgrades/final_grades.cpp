@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "console/box_chars.h"
+#include "console/epson.h"
 #include "console/numbers.h"
 #include "pgrades/averages.h"
-#include "pgrades/box_chars.h"
 #include "records/fields.h"
 
 namespace quorvel {
@@ -15,7 +16,6 @@ namespace {
 using namespace box;
 
 constexpr int kPageRows = 36;
-constexpr char kFormFeed = 12;
 
 std::string rightIn3(const std::string& text) {
   if (text.size() >= 3) return text.substr(text.size() - 3);
@@ -99,7 +99,7 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
       printer.writeLine(rule(kHorizontal2, kUpTee2, kUpTee2On1, kUpTee2, kBottomRight2));
     }
     if (line == kPageRows && !last) {
-      printer.write(std::string(1, kFormFeed));
+      printer.write(epson::kFormFeed);
       printHeading(printer, state, weightText, true);
     } else if (line % 2 == 0 && !last) {
       printer.writeLine(rule(kHorizontal1, kCross1On2, kCross1, kCross1On2, kRightTee1On2));
@@ -109,7 +109,7 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
     std::string key = con.keyboard.poll();
     if (key == "S" || key == "s") break;
   }
-  printer.writeLine(std::string(1, kFormFeed));
+  printer.writeLine(epson::kFormFeed);
 }
 
 void showOneStudent(Console& con, GradeState& state, const SemesterWeights& weights) {
@@ -153,7 +153,7 @@ void showOneStudent(Console& con, GradeState& state, const SemesterWeights& weig
   closeGradeFiles(state);
   con.keyboard.flush();
   screen.write("STRIKE ANY KEY WHEN READY");
-  con.keyboard.waitKey();
+  con.keyboard.waitOneKey();
 }
 
 }  // namespace
@@ -165,8 +165,7 @@ StudentGrades loadSemesterComponents(GradeState& state, int line, const Semester
   sw = 0;
   for (int period = 1; period <= 3; ++period) {
     if (!hasMark(student.record, period)) continue;
-    putReal32(student.record.bytes, GradeRecord::resultOffset(period) + 2, 4,
-              weights.weight[period - 1]);
+    setResultWeight(student.record, period, weights.weight[period - 1]);
     sw = sw + weights.weight[period - 1];
   }
   for (int period = 1; period <= 3; ++period) {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/failure.h"
+#include "base/failure.h"
+#include "console/box_chars.h"
 #include "console/numbers.h"
 #include "pattend/dates.h"
 #include "pgrades/averages.h"
-#include "pgrades/box_chars.h"
 #include "records/fields.h"
 
 namespace quorvel {
@@ -33,7 +33,9 @@ bool acceptableMark(const std::string& answer) {
 // the last one used). A damaged counter throws Failure naming the file.
 int nextDescriptionNumber(GradeState& state) {
   RecordFile& notes = state.files->notes;
-  int last = int16At(notes.read(1), NoteRecord::kCounter);
+  NoteRecord counter;
+  counter.bytes = notes.read(1);
+  int last = noteCounter(counter);
   if (last == 0) last = 1;
   if (last < 1 || last >= 32767) {
     failDamaged(notes.name(), "the last description record is " + std::to_string(last));
@@ -48,7 +50,7 @@ void countDescription(GradeState& state, int number) {
   RecordFile& notes = state.files->notes;
   NoteRecord counter;
   counter.bytes = notes.read(1);
-  putInt16(counter.bytes, NoteRecord::kCounter, 2, number);
+  setNoteCounter(counter, number);
   notes.write(1, counter.bytes);
 }
 
@@ -160,7 +162,7 @@ HeadingAnswer askHeading(Console& con, GradeState& state) {
 
 void checkHeading(Console& con, GradeState& state) {
   GradeRecord title = readTitleLine(state);
-  if (isBlankInt16(title.bytes, GradeRecord::resultOffset(state.period))) {
+  if (!storedColumnCount(title, state.period)) {
     setColumnCount(title, state.period, 0);
   }
   for (int k = 1; k <= state.columnCount; ++k) {
@@ -190,14 +192,7 @@ void insertHeading(GradeState& state, GradeRecord& title) {
   const int period = state.period;
   const int count = columnCount(state, title, period);
   if (count >= kMaxColumns) return;  // callers refuse a 26th column first
-  const float key = dateKey(state.pendingHeading.bytes.substr(0, GradeEntry::kDateWidth));
-  int slot = count + 1;
-  for (int k = 1; k <= count; ++k) {
-    if (dateKey(entryAt(title, period, k).bytes.substr(0, GradeEntry::kDateWidth)) > key) {
-      slot = k;
-      break;
-    }
-  }
+  const int slot = dateOrderSlot(title, period, count, dateKey(entryDate(state.pendingHeading)));
   insertEntryAt(title, period, count, slot, state.pendingHeading);
   setColumnCount(title, period, count + 1);
   writeTitleLine(state, title);
@@ -229,10 +224,10 @@ void askDescription(Console& con, GradeState& state) {
   const int number = nextDescriptionNumber(state);
   NoteRecord note;
   note.bytes = state.files->notes.read(number);
-  setText(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth, text);
+  setNoteText(note, text);
   state.files->notes.write(number, note.bytes);
   countDescription(state, number);
-  putInt16(state.pendingHeading.bytes, GradeEntry::kValue, 2, number);
+  setEntryValue(state.pendingHeading, number);
 }
 
 void askEntryMode(Console& con, GradeState& state) {
@@ -312,12 +307,7 @@ bool gradeStudent(Console& con, GradeState& state, int line) {
   }
 
   if (period == 3) {
-    const size_t offset = GradeRecord::resultOffset(3);
-    if (mark) {
-      putInt16(student.record.bytes, offset, 2, *mark);
-    } else {
-      setBlank(student.record.bytes, offset, 2);
-    }
+    setMark(student.record, 3, mark);
     writeStudent(state, student);
     return mark.has_value();
   }
@@ -331,13 +321,13 @@ bool gradeStudent(Console& con, GradeState& state, int line) {
     weight = state.editWeight;
   } else {
     ParsedEntry heading = parseEntry(state.pendingHeading);
-    date = state.pendingHeading.bytes.substr(0, GradeEntry::kDateWidth);
+    date = entryDate(state.pendingHeading);
     identifier = heading.identifier;
     weight = heading.weight;
   }
   GradeEntry entry = makeEntry(date, identifier, mark, weight);
   GradeEntry heading = entry;
-  heading.bytes.replace(GradeEntry::kValue, 2, state.pendingHeading.bytes, GradeEntry::kValue, 2);
+  copyEntryValue(heading, state.pendingHeading);
   state.pendingHeading = heading;
 
   if (state.choice == 5) {
@@ -360,9 +350,7 @@ bool gradeStudent(Console& con, GradeState& state, int line) {
 
   const float key = dateKey(date);
   const int count = student.entries;
-  if (count >= 2 &&
-      dateKey(entryAt(student.record, period, count).bytes.substr(0, GradeEntry::kDateWidth)) >
-          key) {
+  if (count >= 2 && dateKeyAt(student.record, period, count) > key) {
     screen.locate(16, 60);
     screen.setColor(15);
     screen.write("SORTING");

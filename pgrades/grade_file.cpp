@@ -2,109 +2,27 @@
 
 #include <cstdio>
 
-#include "console/failure.h"
+#include "base/failure.h"
+#include "base/text_fields.h"
 #include "pattend/dates.h"
 #include "records/data_files.h"
 #include "records/fields.h"
 
 namespace quorvel {
-namespace {
-
-constexpr size_t kAreaSize = GradeRecord::kEntrySize * GradeRecord::kEntriesPerPeriod;
-
-}  // namespace
-
-GradeEntry makeEntry(std::string_view date, std::string_view identifier, std::optional<int> value,
-                     float weight) {
-  GradeEntry entry;
-  setText(entry.bytes, GradeEntry::kDate, GradeEntry::kDateWidth, date);
-  setText(entry.bytes, GradeEntry::kIdentifier, 1, identifier);
-  if (value) {
-    putInt16(entry.bytes, GradeEntry::kValue, 2, *value);
-  } else {
-    setBlank(entry.bytes, GradeEntry::kValue, 2);
-  }
-  putReal32(entry.bytes, GradeEntry::kWeight, 4, weight);
-  return entry;
-}
-
-ParsedEntry parseEntry(const GradeEntry& entry) {
-  const std::string& b = entry.bytes;
-  ParsedEntry parsed;
-  const bool oneDigitMonth = b[1] == '/';
-  parsed.month = b.substr(0, oneDigitMonth ? 1 : 2);
-  const size_t dayStart = oneDigitMonth ? 2 : 3;
-  const bool twoDigitDay = dayStart + 1 < GradeEntry::kDateWidth && b[dayStart + 1] != ' ';
-  parsed.day = b.substr(dayStart, twoDigitDay ? 2 : 1);
-  parsed.identifier = b.substr(GradeEntry::kIdentifier, 1);
-  parsed.value = int16At(b, GradeEntry::kValue);
-  parsed.valueBlank = isBlankInt16(b, GradeEntry::kValue);
-  parsed.weight = real32At(b, GradeEntry::kWeight);
-  return parsed;
-}
-
-ParsedEntry parseEntry(std::string_view area, int slot) {
-  GradeEntry entry;
-  entry.bytes = std::string(area.substr(static_cast<size_t>(slot - 1) * GradeRecord::kEntrySize,
-                                        GradeRecord::kEntrySize));
-  return parseEntry(entry);
-}
-
-bool sameColumn(const GradeEntry& a, const GradeEntry& b) {
-  return a.bytes.compare(0, 6, b.bytes, 0, 6) == 0 && a.bytes.compare(8, 4, b.bytes, 8, 4) == 0;
-}
-
 float dateKey(std::string_view date) {
-  GradeEntry entry;
-  setText(entry.bytes, GradeEntry::kDate, GradeEntry::kDateWidth, date);
-  ParsedEntry parsed = parseEntry(entry);
+  ParsedEntry parsed = parseEntry(makeEntry(date, "", std::nullopt, 0));
   return schoolYearKey(parsed.month, parsed.day);
 }
 
-std::string entryArea(const GradeRecord& record, int period) {
-  return record.bytes.substr(GradeRecord::entriesOffset(period), kAreaSize);
-}
-
-void setEntryArea(GradeRecord& record, int period, std::string_view area) {
-  record.bytes.replace(GradeRecord::entriesOffset(period), kAreaSize, area.substr(0, kAreaSize));
-}
-
-GradeEntry entryAt(const GradeRecord& record, int period, int slot) {
-  GradeEntry entry;
-  entry.bytes =
-      record.bytes.substr(GradeRecord::entryOffset(period, slot), GradeRecord::kEntrySize);
-  return entry;
-}
-
-void setEntryAt(GradeRecord& record, int period, int slot, const GradeEntry& entry) {
-  record.bytes.replace(GradeRecord::entryOffset(period, slot), GradeRecord::kEntrySize,
-                       entry.bytes);
-}
-
-void insertEntryAt(GradeRecord& record, int period, int count, int slot, const GradeEntry& entry) {
-  for (int s = count; s >= slot; --s) setEntryAt(record, period, s + 1, entryAt(record, period, s));
-  setEntryAt(record, period, slot, entry);
-}
-
-void removeEntryAt(GradeRecord& record, int period, int count, int slot) {
-  for (int s = slot; s < count; ++s) setEntryAt(record, period, s, entryAt(record, period, s + 1));
+float dateKeyAt(const GradeRecord& record, int period, int slot) {
+  return dateKey(entryDate(entryAt(record, period, slot)));
 }
 
 int dateOrderSlot(const GradeRecord& record, int period, int count, float key) {
   for (int s = count; s >= 1; --s) {
-    if (dateKey(entryAt(record, period, s).bytes.substr(0, GradeEntry::kDateWidth)) <= key) {
-      return s + 1;
-    }
+    if (dateKeyAt(record, period, s) <= key) return s + 1;
   }
   return 1;
-}
-
-bool hasMark(const GradeRecord& record, int period) {
-  return !isBlankInt16(record.bytes, GradeRecord::resultOffset(period));
-}
-
-int markOf(const GradeRecord& record, int period) {
-  return int16At(record.bytes, GradeRecord::resultOffset(period));
 }
 
 void openGradeFiles(GradeState& state) {
@@ -117,18 +35,12 @@ void openGradeFiles(GradeState& state) {
 void closeGradeFiles(GradeState& state) { state.files.reset(); }
 
 int columnCount(const GradeState& state, const GradeRecord& title, int period) {
-  const size_t offset = GradeRecord::resultOffset(period);
-  if (isBlankInt16(title.bytes, offset)) return 0;
-  int count = int16At(title.bytes, offset);
+  const int count = storedColumnCount(title, period).value_or(0);
   if (count < 0 || count > kMaxColumns) {
     failDamaged(gradeFileName(state.classDigit),
                 "period " + std::to_string(period) + " has " + std::to_string(count) + " columns");
   }
   return count;
-}
-
-void setColumnCount(GradeRecord& title, int period, int count) {
-  putInt16(title.bytes, GradeRecord::resultOffset(period), GradeRecord::kResultWidth, count);
 }
 
 namespace {
@@ -206,8 +118,7 @@ void writeRoster(GradeState& state, const StudentGrades& student) {
 }
 
 std::string rightJustified2(int number) {
-  std::string text = std::to_string(number);
-  return text.size() < 2 ? " " + text : text;
+  return rightJustified(std::to_string(number), 2, Overflow::kWhole);
 }
 
 std::string lineAndName(int line, const StudentRecord& roster) {

@@ -1,14 +1,8 @@
 // The grade file GRADEc.GDS and the grade-description file NOTESc.GDS of a
 // class, and the values the grade menus hand to every grade operation.
 //
-// A GradeEntry is one graded item of a student or one column heading of the
-// title line (record 1). Bytes from 0: 0 5 date text as typed, blank-filled;
-// 5 1 identifier; 6 2 the grade (title line: the description number, or two
-// blanks); 8 4 the weight, a single-precision real.
-//
-// A NoteRecord (60 bytes): record 1 holds in its first 2 bytes the number of
-// the last description record used; records 2 and up hold a description of
-// 57 characters; 3 spare bytes.
+// The records themselves (GradeRecord, GradeEntry, NoteRecord) are encoded
+// and decoded in records/grade_record.h.
 #pragma once
 
 #include <cstdint>
@@ -26,77 +20,17 @@ namespace quorvel {
 
 inline constexpr int kMaxColumns = GradeRecord::kEntriesPerPeriod;
 
-struct GradeEntry {
-  static constexpr size_t kDate = 0, kDateWidth = 5;
-  static constexpr size_t kIdentifier = 5;
-  static constexpr size_t kValue = 6;
-  static constexpr size_t kWeight = 8;
-
-  std::string bytes = std::string(GradeRecord::kEntrySize, ' ');
-};
-
-// One record of the grade-description file. Record 1 holds the counter, the
-// number of the last description record used; records 2 and up hold a
-// description, left-justified and blank-filled.
-struct NoteRecord {
-  static constexpr size_t kCounter = 0;
-  static constexpr size_t kText = 0, kTextWidth = 57;
-
-  std::string bytes = std::string(kNoteRecordLength, '\0');
-};
-
-// An entry from its parts: `date` cut or blank-filled to 5 characters,
-// `identifier` its first character or a blank, `value` the grade or
-// description number (empty: two blanks), `weight` as a 4-byte real.
-GradeEntry makeEntry(std::string_view date, std::string_view identifier, std::optional<int> value,
-                     float weight);
-
-// An entry read back: the month, day and identifier texts and the raw
-// grade (or description number) and weight.
-struct ParsedEntry {
-  std::string month;
-  std::string day;
-  std::string identifier;
-  int16_t value = 0;
-  bool valueBlank = false;  // the grade field holds two blanks
-  float weight = 0;
-};
-
-// The month is byte 1, or bytes 1-2 when byte 2 is not "/"; the day starts
-// two places after the month's start (three for a two-character month) and
-// is one byte, or two when the byte after it is not a blank.
-ParsedEntry parseEntry(const GradeEntry& entry);
-// REQUIRES: area is a 300-byte entry area, 1 <= slot <= 25.
-ParsedEntry parseEntry(std::string_view area, int slot);
-
-// Two entries are the same column when their date, identifier and weight
-// bytes are equal; the grade bytes are not compared.
-bool sameColumn(const GradeEntry& a, const GradeEntry& b);
-
 // The school-year order of a date text as stored in an entry (month and day
 // taken by the entry parse).
 float dateKey(std::string_view date);
 
-// Entry areas of a grade record. REQUIRES: period 1 or 2, slot 1-25.
-std::string entryArea(const GradeRecord& record, int period);
-void setEntryArea(GradeRecord& record, int period, std::string_view area);
-GradeEntry entryAt(const GradeRecord& record, int period, int slot);
-void setEntryAt(GradeRecord& record, int period, int slot, const GradeEntry& entry);
-// Puts `entry` at `slot` (1 to count + 1) of an area holding `count`
-// entries; the entries from `slot` on move down one. REQUIRES: count < 25.
-void insertEntryAt(GradeRecord& record, int period, int count, int slot, const GradeEntry& entry);
-// Takes out the entry at `slot` of an area holding `count` entries; those
-// after it move up one. REQUIRES: 1 <= slot <= count <= 25.
-void removeEntryAt(GradeRecord& record, int period, int count, int slot);
-// Where an entry with date key `key` goes among the `count` entries of the
+// The date key of the entry at `slot` of period 1 or 2.
+float dateKeyAt(const GradeRecord& record, int period, int slot);
+// The date-order insertion rule of title lines and students' lists alike:
+// where an entry with date key `key` goes among the `count` entries of the
 // area in date order: right after the last entry whose key is not above it
 // (so after every entry of the same date), first when all are above.
 int dateOrderSlot(const GradeRecord& record, int period, int count, float key);
-
-// Result fields (period 1-4: first period, second period, examination,
-// semester average): whether the first two bytes hold a mark, and the mark.
-bool hasMark(const GradeRecord& record, int period);
-int markOf(const GradeRecord& record, int period);
 
 // The open files of the class being worked on.
 struct GradeFiles {
@@ -161,8 +95,6 @@ void closeGradeFiles(GradeState& state);
 // The number of columns of `period` in the title line: two blanks count as
 // 0. Throws Failure naming the grade file when it is outside 0 to 25.
 int columnCount(const GradeState& state, const GradeRecord& title, int period);
-// Writes `count` into the column-count field of `period`.
-void setColumnCount(GradeRecord& title, int period, int count);
 
 // Record 1 of the grade file; sets state.columnCount for periods 1 and 2
 // (0 for the others).  REQUIRES: files open.

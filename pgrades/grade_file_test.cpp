@@ -4,8 +4,9 @@
 
 #include <cmath>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "pgrades/grade_test_fixture.h"
+#include "records/class_counts.h"
 #include "tests/test_support.h"
 
 namespace quorvel {

@@ -33,7 +33,7 @@ int showMenuA(Console& con) {
   }
   screen.writeLine("              any other key ... RETURN TO THE MAIN MENU");
   con.keyboard.flush();
-  int period = keyValue(con.keyboard.waitKey());
+  int period = keyValue(con.keyboard.waitOneKey());
   screen.setColor(7);
   screen.clear();
   screen.setColor(3);
@@ -69,7 +69,7 @@ int showMenuB(Console& con, GradeState& state) {
   con.tone(200, 4.5);
   con.keyboard.flush();
   screen.setColor(7);
-  int choice = keyValue(con.keyboard.waitKey());
+  int choice = keyValue(con.keyboard.waitOneKey());
   screen.clear();
   screen.setColor(3);
   return choice;
@@ -156,12 +156,12 @@ void runGradeSection(Console& con) {
     state.classDigit = choice.digit;
     state.menuState = GradeState::kReopen;
     while (state.menuState >= GradeState::kReopen) {
-      state.studentCount = readClassCounts(state.classNumber).studentCount;
-      if (state.studentCount <= 0) {
-        reportClassEmpty(con, 2);
+      const std::optional<ClassCounts> counts = countsUnlessEmpty(con, state.classNumber, 2);
+      if (!counts) {
         state.menuState = GradeState::kMenuA;
         break;
       }
+      state.studentCount = counts->studentCount;
       openGradeFiles(state);
       if (state.period == 4) {
         runFinalGrading(con, state);

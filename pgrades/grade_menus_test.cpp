@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "pgrades/grade_test_fixture.h"
+#include "records/class_counts.h"
 #include "tests/test_support.h"
 
 namespace quorvel {

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "base/text_fields.h"
+#include "console/box_chars.h"
+#include "console/epson.h"
 #include "console/numbers.h"
-#include "pgrades/box_chars.h"
 
 namespace quorvel {
 namespace {
@@ -12,16 +14,6 @@ namespace {
 using namespace box;
 
 constexpr int kPageRows = 36;
-constexpr char kCondensed = 15;
-constexpr char kCondensedEnd = 18;
-constexpr char kFormFeed = 12;
-
-// `text` right-justified in `width` characters; a longer text keeps its
-// first `width` characters.
-std::string rightIn(const std::string& text, size_t width) {
-  if (text.size() >= width) return text.substr(0, width);
-  return std::string(width - text.size(), ' ') + text;
-}
 
 // A number as digits, without the sign position of a positive number.
 std::string digits(int value) {
@@ -60,8 +52,7 @@ SheetFrame buildFrame(const GradeRecord& title, int period, int columns, bool wo
   SheetFrame frame;
   const std::string area = entryArea(title, period);
   for (int line = 0; line < 5; ++line) {
-    std::string text = std::string(6, ' ') + kLabels[line];
-    text.resize(15, ' ');
+    std::string text = leftJustified(std::string(6, ' ') + kLabels[line], 15);
     text += kVertical2;
     for (int k = 1; k <= columns; ++k) {
       std::string cell;
@@ -77,7 +68,7 @@ SheetFrame buildFrame(const GradeRecord& title, int period, int columns, bool wo
           cell = weight.substr(weight.size() > 3 ? weight.size() - 3 : 0);
         }
       }
-      text += rightIn(cell, 3);
+      text += rightJustified(cell, 3);
       text += k < columns ? kVertical1 : kVertical2;
     }
     text += ' ';
@@ -99,7 +90,8 @@ SheetFrame buildFrame(const GradeRecord& title, int period, int columns, bool wo
   }
   frame.rule += double3 + kRightTee2;
   frame.thin += single3 + kRightTee1On2;
-  frame.bottom += double3 + kBottomRight2 + kCondensedEnd;
+  frame.bottom += double3 + kBottomRight2;
+  frame.bottom += epson::kCondensedEnd;
   return frame;
 }
 
@@ -118,13 +110,13 @@ void printExamSheet(Console& con, GradeState& state, bool suppress) {
     std::string text =
         rightJustified2(line) + " " + nameField(student.roster, suppress).substr(0, 12);
     text += kVertical2;
-    text += hasMark(student.record, 3) ? rightIn(digits(markOf(student.record, 3)), 4) + " "
+    text += hasMark(student.record, 3) ? rightJustified(digits(markOf(student.record, 3)), 4) + " "
                                        : std::string(5, ' ');
     text += kVertical2;
     printer.writeLine(text);
     if (stopRequested(con)) break;
   }
-  printer.write(std::string(1, kFormFeed));
+  printer.write(epson::kFormFeed);
 }
 
 void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool suppress) {
@@ -143,7 +135,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
   if (state.abortKey == 'S') return;
   printer.writeLine();
   printer.setWidth(132);
-  printer.write(std::string(1, kCondensed));
+  printer.write(epson::kCondensed);
   const SheetFrame frame = buildFrame(title, state.period, columns, worksheet);
   for (const std::string& line : frame.header) printer.writeLine(line);
   printer.writeLine(frame.rule);
@@ -167,11 +159,11 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
           break;
         }
       }
-      text += rightIn(cell, 3);
+      text += rightJustified(cell, 3);
       text += k < columns ? kVertical1 : kVertical2;
     }
     text += student.entries > 0 && hasMark(student.record, state.period)
-                ? rightIn(digits(markOf(student.record, state.period)), 3)
+                ? rightJustified(digits(markOf(student.record, state.period)), 3)
                 : std::string(3, ' ');
     text += kVertical2;
     printer.writeLine(text);
@@ -183,25 +175,25 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
     }
     if (line == kPageRows && rows > kPageRows) {
       printer.write(frame.bottom);
-      printer.write(std::string(1, kFormFeed));
+      printer.write(epson::kFormFeed);
       // The form feed starts the new page at its left edge: the heading is
       // not to be broken at the width of the line before it.
       printer.setWidth(255);
       printer.writeLine("CLASS " + numberText(state.classNumber) + "      MARKING PERIOD" +
                         numberText(state.period) + "   PAGE 2");
       printer.setWidth(132);
-      printer.write(std::string(1, kCondensed));
+      printer.write(epson::kCondensed);
       for (int i = 0; i < 4; ++i) printer.writeLine(frame.header[i]);
       printer.writeLine(frame.rule);
     }
     if (stopRequested(con)) {
       // Stopped without the bottom border: condensed print still has to end,
       // or the next printout would come out condensed.
-      if (line < rows) printer.write(std::string(1, kCondensedEnd));
+      if (line < rows) printer.write(epson::kCondensedEnd);
       break;
     }
   }
-  printer.write(std::string(1, kFormFeed));
+  printer.write(epson::kFormFeed);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Test-only helpers: classes written straight into their files, byte by byte
-// from the record layouts, so the grade tests need no roster operations.
+// from the record layouts (tests/record_bytes.h, not the production
+// encoders), so the grade tests need no roster operations.
 #pragma once
 
 #include <cstdio>
@@ -12,11 +13,10 @@
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "records/data_files.h"
-#include "records/fields.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
-#include "roru/class_prompt.h"
+#include "tests/record_bytes.h"
 
 namespace quorvel::fixture {
 
@@ -26,12 +26,7 @@ inline char digitOf(int classNumber) { return static_cast<char>('0' + classNumbe
 // blanks), a 4-byte weight.
 inline std::string entry(std::string_view date, char identifier, std::optional<int> value,
                          float weight) {
-  std::string e(12, ' ');
-  setText(e, 0, 5, date);
-  e[5] = identifier;
-  if (value) putInt16(e, 6, 2, *value);
-  putReal32(e, 8, 4, weight);
-  return e;
+  return gradeEntryBytes(date, identifier, value, weight);
 }
 
 inline std::string readRecord(const std::string& file, size_t length, int n) {
@@ -54,22 +49,16 @@ inline void writeClass(int classNumber, const std::vector<std::string>& names,
                        std::vector<int> slots = {}) {
   const char d = digitOf(classNumber);
   std::string roster;
-  GradeRecord title = newTitleRecord();
-  std::vector<std::string> grades(1, title.bytes);
+  std::vector<std::string> grades(1, newTitleRecordBytes());
   int lastSlot = 1;
+  // Homeroom, counselor and grade level never typed: zero bytes.
+  const std::string none(4, '\0');
   for (size_t i = 0; i < names.size(); ++i) {
     int slot = slots.empty() ? static_cast<int>(i) + 2 : slots[i];
-    StudentRecord r;
-    r.setStudentNumber(numberOf(static_cast<int>(i)));
-    r.setStudentName(names[i]);
-    r.setRecordSlot(slot);
-    r.setEntries(1, 0);
-    r.setEntries(2, 0);
-    r.setReserved();
-    roster += r.bytes;
+    roster += rosterRecord(Pupil{numberOf(static_cast<int>(i)), names[i], none, none, none, slot});
     if (slot > lastSlot) lastSlot = slot;
   }
-  grades.resize(lastSlot, newStudentGradeRecord().bytes);
+  grades.resize(lastSlot, newStudentGradeRecordBytes());
   std::string gradeBytes;
   for (const std::string& g : grades) gradeBytes += g;
   std::remove(classFileName(d).c_str());
@@ -80,11 +69,12 @@ inline void writeClass(int classNumber, const std::vector<std::string>& names,
   }
   RecordFile gf(gradeFileName(d), kGradeRecordLength);
   for (size_t i = 0; i < grades.size(); ++i) gf.write(static_cast<int>(i) + 1, grades[i]);
-  writeClassCounts(classNumber, static_cast<int>(names.size()), lastSlot);
+  writeCounts(classNumber, static_cast<int>(names.size()), lastSlot);
 }
 
 inline std::vector<std::string> generatedNames(int count) {
   std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) names.push_back(nameOf(i));
   return names;
 }
@@ -111,7 +101,9 @@ inline void setHeadings(int classNumber, int period, const std::vector<std::stri
   for (size_t k = 0; k < headings.size(); ++k) {
     title.replace(GradeRecord::entryOffset(period, static_cast<int>(k) + 1), 12, headings[k]);
   }
-  putInt16(title, GradeRecord::resultOffset(period), 6, static_cast<int>(headings.size()));
+  title.replace(GradeRecord::resultOffset(period), 2,
+                int16Bytes(static_cast<int>(headings.size())));
+  title.replace(GradeRecord::resultOffset(period) + 2, 4, "    ");
   writeRecord(gradeFileName(digitOf(classNumber)), kGradeRecordLength, 1, title);
 }
 
@@ -125,13 +117,10 @@ inline void setEntries(int classNumber, int line, int period,
   for (size_t k = 0; k < entries.size(); ++k) {
     g.replace(GradeRecord::entryOffset(period, static_cast<int>(k) + 1), 12, entries[k]);
   }
-  if (average) {
-    putInt16(g, GradeRecord::resultOffset(period), 6, *average);
-  } else {
-    setBlank(g, GradeRecord::resultOffset(period), 6);
-  }
+  g.replace(GradeRecord::resultOffset(period), 6,
+            average ? int16Bytes(*average) + "    " : "      ");
   writeRecord(gradeFileName(d), kGradeRecordLength, r.recordSlot(), g);
-  r.setEntries(period, static_cast<int>(entries.size()));
+  r.bytes.replace(period == 1 ? 36 : 39, 2, int16Bytes(static_cast<int>(entries.size())));
   writeRecord(classFileName(d), kClassRecordLength, line, r.bytes);
 }
 
@@ -139,12 +128,7 @@ inline void setEntries(int classNumber, int line, int period,
 // of the student at `line`, the rest of the field as it was.
 inline void setMark(int classNumber, int line, int period, std::optional<int> mark) {
   std::string g = gradeRecordOf(classNumber, line);
-  size_t offset = GradeRecord::resultOffset(period);
-  if (mark) {
-    putInt16(g, offset, 2, *mark);
-  } else {
-    setBlank(g, offset, 2);
-  }
+  g.replace(GradeRecord::resultOffset(period), 2, mark ? int16Bytes(*mark) : "  ");
   writeRecord(gradeFileName(digitOf(classNumber)), kGradeRecordLength,
               rosterAt(classNumber, line).recordSlot(), g);
 }

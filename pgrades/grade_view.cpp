@@ -94,10 +94,9 @@ std::optional<int> showStudent(Console& con, GradeState& state, int line) {
   screen.writeAt(20, 15, "TOUCH ANY KEY WHEN READY TO JUMP TO ANOTHER STUDENT");
   screen.writeAt(21, 12, "or use the up or down arrow to change to the next student");
   screen.showCursor(false);
-  if (con.keyboard.waitKey() != '\0') return std::nullopt;
-  char code = con.keyboard.waitKey();
-  if (code == 'H') return line - 1;
-  if (code == 'P') return line + 1;
+  const Key key = con.keyboard.nextKey();
+  if (key == Key{0, scan::kUp}) return line - 1;
+  if (key == Key{0, scan::kDown}) return line + 1;
   return std::nullopt;
 }
 

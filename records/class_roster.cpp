@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "records/data_files.h"
 #include "records/record_file.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "records/data_files.h"
 #include "tests/test_support.h"
 
@@ -61,7 +61,7 @@ TEST_F(ClassRosterTest, ARewriteStoppedBeforeItsRenameIsFinishedOnlyWhenCounted)
   EXPECT_EQ(fileBytes("CLASS3.GDS"), rosterOf({2, 5}));
   EXPECT_FALSE(fileExists("CLASS3.GDS.new"));
   // Not counted (or cut short): the old roster stays and the new one goes.
-  for (std::string stray : {rosterOf({2, 5}), rosterOf({2, 3, 4}) + "abc"}) {
+  for (const std::string& stray : {rosterOf({2, 5}), rosterOf({2, 3, 4}) + "abc"}) {
     writeFileBytes("CLASS3.GDS", rosterOf({2, 3, 4, 5}));
     writeFileBytes("CLASS3.GDS.new", stray);
     settleClassRoster('3', {4, 5});

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
-#include "console/upper_case.h"
+#include "base/failure.h"
+#include "base/upper_case.h"
 #include "records/file_system.h"
 
 namespace quorvel {

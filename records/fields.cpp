@@ -4,20 +4,18 @@
 #include <bit>
 #include <cassert>
 
+#include "base/text_fields.h"
+
 namespace quorvel {
 
 void setText(std::string& record, size_t offset, size_t width, std::string_view text) {
   assert(offset + width <= record.size());
-  size_t n = std::min(width, text.size());
-  record.replace(offset, n, text.substr(0, n));
-  std::fill_n(record.begin() + static_cast<long>(offset + n), width - n, ' ');
+  record.replace(offset, width, leftJustified(text, width));
 }
 
 void setTextRight(std::string& record, size_t offset, size_t width, std::string_view text) {
   assert(offset + width <= record.size());
-  size_t n = std::min(width, text.size());
-  std::fill_n(record.begin() + static_cast<long>(offset), width - n, ' ');
-  record.replace(offset + width - n, n, text.substr(0, n));
+  record.replace(offset, width, rightJustified(text, width));
 }
 
 std::string textAt(const std::string& record, size_t offset, size_t width) {

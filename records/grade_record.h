@@ -11,11 +11,22 @@
 // In record 1 the result fields of periods 1 and 2 hold the number of
 // columns of the period.
 //
-// GradeEntry, 12 bytes: 0 5 date text, 5 1 identifier, 6 2 grade (in the
-// title line: description number), 8 4 weight (single-precision real).
+// GradeEntry, 12 bytes: 0 5 date text as typed, blank-filled, 5 1
+// identifier, 6 2 grade (in the title line: the description number, or two
+// blanks), 8 4 weight (single-precision real).
+//
+// NoteRecord, one 60-byte record of NOTESc.GDS: record 1 holds in its first
+// 2 bytes the number of the last description record used; records 2 and up
+// hold a description of 57 characters, then 3 spare bytes.
+//
+// Every byte of these records is read and written here; the operations use
+// the named accessors below.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "records/data_files.h"
 #include "records/fields.h"
@@ -43,6 +54,98 @@ struct GradeRecord {
 
   std::string bytes = std::string(kGradeRecordLength, '\0');
 };
+
+struct GradeEntry {
+  static constexpr size_t kDate = 0, kDateWidth = 5;
+  static constexpr size_t kIdentifier = 5;
+  static constexpr size_t kValue = 6;
+  static constexpr size_t kWeight = 8;
+
+  std::string bytes = std::string(GradeRecord::kEntrySize, ' ');
+};
+
+// One record of the grade-description file. Record 1 holds the counter, the
+// number of the last description record used; records 2 and up hold a
+// description, left-justified and blank-filled.
+struct NoteRecord {
+  static constexpr size_t kCounter = 0;
+  static constexpr size_t kText = 0, kTextWidth = 57;
+
+  std::string bytes = std::string(kNoteRecordLength, '\0');
+};
+
+// An entry from its parts: `date` cut or blank-filled to 5 characters,
+// `identifier` its first character or a blank, `value` the grade or
+// description number (empty: two blanks), `weight` as a 4-byte real.
+GradeEntry makeEntry(std::string_view date, std::string_view identifier, std::optional<int> value,
+                     float weight);
+
+// An entry read back: the month, day and identifier texts and the raw
+// grade (or description number) and weight.
+struct ParsedEntry {
+  std::string month;
+  std::string day;
+  std::string identifier;
+  int16_t value = 0;
+  bool valueBlank = false;  // the grade field holds two blanks
+  float weight = 0;
+};
+
+// The month is byte 1, or bytes 1-2 when byte 2 is not "/"; the day starts
+// two places after the month's start (three for a two-character month) and
+// is one byte, or two when the byte after it is not a blank.
+ParsedEntry parseEntry(const GradeEntry& entry);
+// REQUIRES: area is a 300-byte entry area, 1 <= slot <= 25.
+ParsedEntry parseEntry(std::string_view area, int slot);
+
+// Two entries are the same column when their date, identifier and weight
+// bytes are equal; the grade bytes are not compared.
+bool sameColumn(const GradeEntry& a, const GradeEntry& b);
+
+// The date text of an entry, its 5 bytes as stored.
+std::string entryDate(const GradeEntry& entry);
+// Sets the grade (or description number) field: empty is two blanks.
+void setEntryValue(GradeEntry& entry, std::optional<int> value);
+// Copies the grade field of `from` into `to`, bytes as they are.
+void copyEntryValue(GradeEntry& to, const GradeEntry& from);
+
+// The counter of record 1 of the description file.
+int noteCounter(const NoteRecord& counter);
+void setNoteCounter(NoteRecord& counter, int last);
+// A description record's text, cut or blank-filled to 57 characters.
+void setNoteText(NoteRecord& note, std::string_view text);
+
+// Entry areas of a grade record. REQUIRES: period 1 or 2, slot 1-25.
+std::string entryArea(const GradeRecord& record, int period);
+void setEntryArea(GradeRecord& record, int period, std::string_view area);
+GradeEntry entryAt(const GradeRecord& record, int period, int slot);
+void setEntryAt(GradeRecord& record, int period, int slot, const GradeEntry& entry);
+// Puts `entry` at `slot` (1 to count + 1) of an area holding `count`
+// entries; the entries from `slot` on move down one. REQUIRES: count < 25.
+void insertEntryAt(GradeRecord& record, int period, int count, int slot, const GradeEntry& entry);
+// Takes out the entry at `slot` of an area holding `count` entries; those
+// after it move up one. REQUIRES: 1 <= slot <= count <= 25.
+void removeEntryAt(GradeRecord& record, int period, int count, int slot);
+
+// Result fields (period 1-4: first period, second period, examination,
+// semester average): whether the first two bytes hold a mark, and the mark.
+bool hasMark(const GradeRecord& record, int period);
+int markOf(const GradeRecord& record, int period);
+// Sets the whole result field of `period` (1-4) to `mark` followed by
+// blanks, or to blanks when empty.
+void setResult(GradeRecord& record, int period, std::optional<int> mark);
+// Sets the 2-byte mark of result field `period` (empty: two blanks); the
+// rest of the field is left as it is.
+void setMark(GradeRecord& record, int period, std::optional<int> mark);
+// Writes `weight` into bytes 2-5 of result field `period` (1-3), as the
+// semester grade keeps the weight of each component beside its mark.
+void setResultWeight(GradeRecord& record, int period, float weight);
+
+// The column count of period 1 or 2 in the title line as stored: empty when
+// the field holds two blanks.
+std::optional<int> storedColumnCount(const GradeRecord& title, int period);
+// Writes `count` into the column-count field of `period`.
+void setColumnCount(GradeRecord& title, int period, int count);
 
 // Record 1 of a new class: no columns in either period (the three result
 // fields hold the integer 0 and blanks); every other byte zero.

@@ -7,7 +7,7 @@
 #include <cassert>
 #include <cerrno>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "records/file_system.h"
 
 namespace quorvel {

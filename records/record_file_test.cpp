@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "records/data_files.h"
 #include "records/fault_file_system.h"
 #include "records/fields.h"
@@ -33,7 +33,7 @@ TEST_F(RecordFileTest, AMissingFileIsCreatedEmptyForItsOwnerOnly) {
 TEST_F(RecordFileTest, RecordsPastTheEndReadAsZeroBytes) {
   for (size_t length : {50u, 128u, 640u}) {
     RecordFile file("F" + std::to_string(length) + ".GDS", length);
-    for (int n = 1; n <= 4; ++n) file.write(n, std::string(length, 'a' + static_cast<char>(n)));
+    for (int n = 1; n <= 4; ++n) file.write(n, std::string(length, static_cast<char>('a' + n)));
     EXPECT_EQ(file.read(5), std::string(length, '\0'));
     EXPECT_EQ(file.read(4), std::string(length, 'e'));
   }

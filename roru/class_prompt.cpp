@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/numbers.h"
-#include "records/class_roster.h"
 #include "records/record_file.h"
 
 namespace quorvel {
@@ -27,37 +26,40 @@ ClassChoice chooseClass(Console& con, std::string_view title) {
   }
 }
 
-ClassCounts readClassCounts(int classNumber) {
-  RecordFile file(kCountFile, kCountRecordLength);
-  std::string record = file.read(classNumber);
-  ClassCounts counts{int16At(record, 0), int16At(record, 2)};
-  if (counts.studentCount < 0 || counts.studentCount > kMaxStudents) {
-    failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has " +
-                                std::to_string(counts.studentCount) + " students");
-  }
-  // Slots are 2-byte integers handed out from 2 on, one per student.
-  if (counts.lastSlot < 0 || (counts.studentCount > 0 && counts.lastSlot < 1) ||
-      counts.lastSlot >= 32767) {
-    failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has last slot " +
-                                std::to_string(counts.lastSlot));
-  }
-  settleClassRoster(static_cast<char>('0' + classNumber), counts);
-  return counts;
-}
-
 void reportClassEmpty(Console& con, double seconds) {
   con.screen.clear();
   con.screen.writeAt(10, 10, "CLASS IS EMPTY");
   con.pause(seconds);
 }
 
-void writeClassCounts(int classNumber, int studentCount, int lastSlot) {
-  RecordFile file(kCountFile, kCountRecordLength);
-  std::string record = file.read(classNumber);
-  putInt16(record, 0, 2, studentCount);
-  putInt16(record, 2, 2, lastSlot);
-  file.write(classNumber, record);
-  file.close();
+std::optional<ClassChoice> beginClassOperation(Console& con, std::string_view title, int color) {
+  con.tone(200, 4.5);
+  con.screen.setColor(7, 0, 0);
+  con.screen.clear();
+  con.screen.setColor(color);
+  const ClassChoice choice = chooseClass(con, title);
+  if (choice.number == 0) return std::nullopt;
+  return choice;
+}
+
+std::optional<ClassCounts> countsUnlessEmpty(Console& con, int classNumber, double pauseSeconds) {
+  // readClassCounts refuses a count below 0 or above the roster's limit, so
+  // a count of 0 is the only empty class.
+  const ClassCounts counts = readClassCounts(classNumber);
+  if (counts.studentCount == 0) {
+    reportClassEmpty(con, pauseSeconds);
+    return std::nullopt;
+  }
+  return counts;
+}
+
+std::optional<OpenedClass> openClass(Console& con, std::string_view title, int color,
+                                     double pauseSeconds) {
+  const std::optional<ClassChoice> choice = beginClassOperation(con, title, color);
+  if (!choice) return std::nullopt;
+  const std::optional<ClassCounts> counts = countsUnlessEmpty(con, choice->number, pauseSeconds);
+  if (!counts) return std::nullopt;
+  return OpenedClass{*choice, *counts};
 }
 
 }  // namespace quorvel

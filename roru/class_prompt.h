@@ -1,9 +1,12 @@
-// Choosing a class and reading and writing its counters in COUNT.GDS.
+// Choosing a class; its counters are read and written in
+// records/class_counts.h.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "console/console.h"
+#include "records/class_counts.h"  // readClassCounts, writeClassCounts
 #include "records/student_record.h"
 
 namespace quorvel {
@@ -18,18 +21,32 @@ struct ClassChoice {
 // 7. A refused answer beeps and asks again on a cleared screen.
 ClassChoice chooseClass(Console& con, std::string_view title);
 
-// The counters of class `classNumber` (1-7): zeros for a class never written.
-// A record outside the limits (a count below 0 or above 50, a class with
-// students whose last slot is below 1, a last slot of 32767 or more)
-// throws Failure naming COUNT.GDS. The class's roster is then settled with
-// them (settleClassRoster): a damaged roster throws Failure naming it.
-ClassCounts readClassCounts(int classNumber);
-
 // Clears the screen, writes "CLASS IS EMPTY" at row 10, column 10 and
 // pauses `seconds`.
 void reportClassEmpty(Console& con, double seconds);
 
-// Stores the counters of class `classNumber`.
-void writeClassCounts(int classNumber, int studentCount, int lastSlot);
+// The opening of the operations that work on one class. Most use openClass
+// whole; an operation whose screen differs calls its two halves, or
+// chooseClass and the second half, with its own steps between them.
+//
+// First half: the opening tone (200 Hz, 4.5 ticks), colour 7 on 0, a cleared
+// screen, text colour `color`, then chooseClass(title). Empty when the
+// teacher answers 0 (back to the menu).
+std::optional<ClassChoice> beginClassOperation(Console& con, std::string_view title, int color);
+
+// Second half, the one empty-class rule: the counters of class `classNumber`
+// (1-7); a class of no students gets reportClassEmpty(con, pauseSeconds)
+// and an empty result. A damaged counter record throws as readClassCounts.
+std::optional<ClassCounts> countsUnlessEmpty(Console& con, int classNumber, double pauseSeconds);
+
+struct OpenedClass {
+  ClassChoice choice;
+  ClassCounts counts;
+};
+
+// Both halves: empty when the teacher went back or the class is empty
+// ("CLASS IS EMPTY" shown for 2 seconds, or `pauseSeconds`).
+std::optional<OpenedClass> openClass(Console& con, std::string_view title, int color,
+                                     double pauseSeconds = 2);
 
 }  // namespace quorvel

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "records/record_file.h"
 #include "tests/test_support.h"
 
@@ -63,6 +63,35 @@ TEST_F(ClassPromptTest, AnEmptyClassIsReportedForAWhile) {
   EXPECT_EQ(screen.rowText(1), "");
   EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
   EXPECT_DOUBLE_EQ(keys.clock, 8 * 3600 + 4);
+}
+
+TEST_F(ClassPromptTest, TheOpeningOfAClassOperation) {
+  writeClassCounts(2, 4, 6);
+  std::string roster;
+  for (int slot = 2; slot <= 5; ++slot) {
+    StudentRecord student;
+    student.setRecordSlot(slot);
+    roster += student.bytes;
+  }
+  writeFileBytes("CLASS2.GDS", roster);
+  keys.type("2\r");
+  std::optional<OpenedClass> opened = openClass(con, "SORT A CLASS LIST", 6);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(opened->choice.digit, '2');
+  EXPECT_EQ(opened->counts.studentCount, 4);
+  EXPECT_EQ(opened->counts.lastSlot, 6);
+  EXPECT_EQ(screen.cell(3, 32).fg, 6);  // the title in the operation's colour
+  ASSERT_EQ(keys.tones.size(), 1u);
+
+  keys.type("5\r");  // a class never written: no students
+  const double before = keys.clock;
+  EXPECT_FALSE(openClass(con, "SORT A CLASS LIST", 6, 3).has_value());
+  EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
+  EXPECT_NEAR(keys.clock - before, 3 + 4.5 / kTicksPerSecond, 1e-9);
+
+  keys.type("\r");
+  EXPECT_FALSE(openClass(con, "SORT A CLASS LIST", 6).has_value());
+  EXPECT_EQ(screen.text(11, 25, 14), "CLASS (1-7)  ?");
 }
 
 TEST_F(ClassPromptTest, CountersOfANewClassAreZero) {

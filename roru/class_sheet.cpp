@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text_fields.h"
+#include "console/box_chars.h"
+#include "console/epson.h"
 #include "console/numbers.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
@@ -10,16 +13,6 @@
 
 namespace quorvel {
 namespace {
-
-// Box characters of the PC character set.
-constexpr char kDoubleVertical = '\xBA';            // 186
-constexpr char kSingleVertical = '\xB3';            // 179
-constexpr char kDoubleHorizontal = '\xCD';          // 205
-constexpr char kDoubleCross = '\xCE';               // 206
-constexpr char kDoubleHorizontalSingleUp = '\xCF';  // 207
-constexpr char kDoubleLeftTee = '\xB9';             // 185
-constexpr char kDoubleUpTee = '\xCA';               // 202
-constexpr char kDoubleLowerRight = '\xBC';          // 188
 
 constexpr size_t kBlockWidth = 28;
 constexpr int kPageOneLines = 36;
@@ -33,7 +26,7 @@ struct Grid {
 // A rule: the block's width of double horizontals, then five groups of
 // `group` each closed by `joint` (the last by `end`).
 std::string rule(char first, const std::string& group, char joint, char end) {
-  std::string s(kBlockWidth, kDoubleHorizontal);
+  std::string s(kBlockWidth, box::kHorizontal2);
   s += first;
   for (int g = 1; g <= 5; ++g) s += group + (g < 5 ? joint : end);
   return s;
@@ -42,11 +35,11 @@ std::string rule(char first, const std::string& group, char joint, char end) {
 // Five groups of five cells of `inside`, divided by single verticals, each
 // group closed by a double vertical.
 std::string cellGroups(char inside) {
-  std::string s(1, kDoubleVertical);
+  std::string s(1, box::kVertical2);
   for (int g = 0; g < 5; ++g) {
     for (int c = 0; c < 5; ++c) {
       s += inside;
-      s += c < 4 ? kSingleVertical : kDoubleVertical;
+      s += c < 4 ? box::kVertical1 : box::kVertical2;
     }
   }
   return s;
@@ -57,14 +50,14 @@ Grid buildGrid() {
   grid.headingRow = std::string(kBlockWidth, ' ') + cellGroups(' ');
   std::string headingGroup;
   for (int c = 0; c < 5; ++c) {
-    headingGroup += kDoubleHorizontal;
-    if (c < 4) headingGroup += kDoubleHorizontalSingleUp;
+    headingGroup += box::kHorizontal2;
+    if (c < 4) headingGroup += box::kUpTee2On1;
   }
-  grid.headingRule = rule(kDoubleCross, headingGroup, kDoubleCross, kDoubleLeftTee);
+  grid.headingRule = rule(box::kCross2, headingGroup, box::kCross2, box::kRightTee2);
   grid.cells = cellGroups('_');
-  std::string plainGroup(9, kDoubleHorizontal);
-  grid.separatorRule = rule(kDoubleCross, plainGroup, kDoubleCross, kDoubleLeftTee);
-  grid.bottomRule = rule(kDoubleUpTee, plainGroup, kDoubleUpTee, kDoubleLowerRight);
+  std::string plainGroup(9, box::kHorizontal2);
+  grid.separatorRule = rule(box::kCross2, plainGroup, box::kCross2, box::kRightTee2);
+  grid.bottomRule = rule(box::kUpTee2, plainGroup, box::kUpTee2, box::kBottomRight2);
   return grid;
 }
 
@@ -90,8 +83,7 @@ std::string studentBlock(int line, const StudentRecord& student, int option) {
   }
   std::string level = student.gradeLevel();
   block += numericValue(level) >= 10 ? level : " " + level.substr(0, 1);
-  block.resize(kBlockWidth, ' ');
-  return block;
+  return leftJustified(block, kBlockWidth);
 }
 
 int askMarkingPeriod(Console& con) {
@@ -136,18 +128,11 @@ void printHeading(Printer& printer, const Grid& grid) {
 
 void printClassSheet(Console& con) {
   con.abortKey = 'X';
-  con.tone(200, 4.5);
   Screen& screen = con.screen;
-  screen.setColor(7, 0, 0);
-  screen.clear();
-  screen.setColor(3);
-  ClassChoice choice = chooseClass(con, "PRINT A CLASS SHEET");
-  if (choice.number == 0) return;
-  ClassCounts counts = readClassCounts(choice.number);
-  if (counts.studentCount <= 0) {
-    reportClassEmpty(con, 2);
-    return;
-  }
+  const std::optional<OpenedClass> opened = openClass(con, "PRINT A CLASS SHEET", 3);
+  if (!opened) return;
+  const ClassChoice choice = opened->choice;
+  const ClassCounts counts = opened->counts;
   const int period = askMarkingPeriod(con);
   const int option = askPrintingOption(con);
 
@@ -199,7 +184,7 @@ void printClassSheet(Console& con) {
     if (line % 2 == 0 && !pageEnd) printer.writeLine(grid.separatorRule);
     if (pageEnd) {
       printer.write(grid.bottomRule);
-      printer.write("\r\f");
+      printer.write("\r" + std::string(epson::kFormFeed));
     }
     if (line == kPageOneLines && counts.studentCount > kPageOneLines) {
       printer.writeLine("CLASS  " + numberText(choice.number) + "      MARKING PERIOD" +
@@ -210,7 +195,7 @@ void printClassSheet(Console& con) {
     }
     std::string key = con.keyboard.poll();
     if (key == "S" || key == "s") {
-      printer.write("\f");
+      printer.write(epson::kFormFeed);
       printer.writeLine();
       return;
     }

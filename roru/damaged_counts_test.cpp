@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "roru/class_sheet.h"
 #include "roru/roster_test_fixtures.h"
 #include "roru/sorting.h"

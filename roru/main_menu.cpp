@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/upper_case.h"
 #include "calendar/calendar.h"
-#include "console/upper_case.h"
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
 #include "roru/class_sheet.h"
@@ -54,7 +54,7 @@ void confirmNewClass(Console& con) {
   con.screen.setColor(15, 1, 0);
   con.screen.write("are you sure (Y/N) ? ");
   con.screen.nextZone();
-  startNewClass(con, upperCase(con.keyboard.waitKey()));
+  startNewClass(con, upperCase(con.keyboard.waitOneKey()));
 }
 
 // Runs the operation of menu key `key`; false when it is no menu key.
@@ -136,7 +136,7 @@ void runMainMenu(Console& con) {
     con.screen.writeLine("TOUCH THE KEY OF YOUR CHOICE ... or any other key to exit this session ");
     con.tone(400, 4);
     con.tone(200, 4);
-    char key = upperCase(con.keyboard.waitKey());
+    char key = upperCase(con.keyboard.waitOneKey());
     con.keyboard.flush();
     if (!dispatch(con, key)) break;
     con.printer.endJob();

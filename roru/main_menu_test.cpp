@@ -69,6 +69,42 @@ TEST_F(MainMenuTest, LeavingClearsTheScreenWhiteOnBlack) {
   }
 }
 
+// Each menu key reaches its own operation: the operation's first screen
+// shows its own text, so two swapped keys fail here.
+TEST_F(MainMenuTest, EachMenuKeyReachesItsOwnOperation) {
+  struct Row {
+    char key;
+    int row, column;
+    const char* text;
+  } rows[] = {
+      {'1', 3, 23, "ADD NEW STUDENTS TO THE CLASS LIST"},
+      {'2', 3, 32, "DELETE A STUDENT"},
+      {'3', 3, 32, "SORT A CLASS LIST"},
+      {'4', 3, 30, "PRINT A CLASS SHEET"},
+      {'5', 3, 30, "MODIFY STUDENT DATA"},
+      {'6', 4, 30, "TEST STATISTICS ANALYSIS"},
+      {'7', 3, 20, "*****GRADES***  MENU A  ***GRADES*****"},
+      {'9', 2, 30, "ATTENDANCE MENU"},
+      {'C', 11, 25, "YEAR ?"},
+      {'S', 3, 19, "SEATING CHART FOR RECTANGULAR ARRANGEMENTS"},
+  };
+  for (const Row& r : rows) {
+    HeadlessConsole k;
+    k.terminal.type(std::string(1, r.key));
+    EXPECT_THROW(runMainMenu(k.con), ScriptExhausted) << r.key;
+    EXPECT_EQ(k.con.screen.text(r.row, r.column, static_cast<int>(std::string(r.text).size())),
+              r.text)
+        << r.key;
+  }
+  // Progress reports are not built yet: key 8 returns to the menu at once,
+  // where a key that is no menu key would have left it.
+  HeadlessConsole k;
+  k.terminal.type("8");
+  EXPECT_THROW(runMainMenu(k.con), ScriptExhausted);
+  EXPECT_EQ(k.con.screen.text(3, 35, 10), "MAIN MENU ");
+  EXPECT_EQ(k.terminal.tones.size(), 4u);  // the menu's two tones, twice
+}
+
 TEST_F(MainMenuTest, KeysTypedDuringThePauseAreDiscarded) {
   keys.typeAhead("5").type("\r");
   runMainMenu(con);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/numbers.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
@@ -70,10 +70,9 @@ long gradeKey(const RecordFile& grades, const RecordFile& roster, const StudentR
     failDamaged(roster.name(),
                 "line " + std::to_string(line) + " has slot " + std::to_string(slot));
   }
-  std::string record = grades.read(slot);
-  size_t offset = GradeRecord::resultOffset(period);
-  if (isBlankInt16(record, offset)) return kNoGrade;
-  return int16At(record, offset);
+  const GradeRecord record{grades.read(slot)};
+  if (!hasMark(record, period)) return kNoGrade;
+  return markOf(record, period);
 }
 
 void drawSortMenu(Console& con, int classNumber) {
@@ -116,17 +115,10 @@ std::optional<int> askGradePeriod(Console& con) {
 
 void sortClass(Console& con) {
   for (;;) {
-    con.tone(200, 4.5);
-    con.screen.setColor(7, 0, 0);
-    con.screen.clear();
-    con.screen.setColor(6);
-    ClassChoice choice = chooseClass(con, "SORT A CLASS LIST");
-    if (choice.number == 0) return;
-    ClassCounts counts = readClassCounts(choice.number);
-    if (counts.studentCount <= 0) {
-      reportClassEmpty(con, 2);
-      return;
-    }
+    const std::optional<OpenedClass> opened = openClass(con, "SORT A CLASS LIST", 6);
+    if (!opened) return;
+    const ClassChoice choice = opened->choice;
+    const ClassCounts counts = opened->counts;
     bool anotherClass = false;
     while (!anotherClass) {
       drawSortMenu(con, choice.number);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "roru/roster_test_fixtures.h"
 #include "tests/test_support.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/upper_case.h"
 #include "console/numbers.h"
-#include "console/upper_case.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
@@ -140,23 +140,15 @@ void browseStudents(Console& con, RecordFile& roster, int count, int line) {
 }  // namespace
 
 void modifyStudents(Console& con) {
-  con.tone(200, 4.5);
-  con.screen.setColor(7, 0, 0);
-  con.screen.clear();
-  con.screen.setColor(2);
-  ClassChoice choice = chooseClass(con, "MODIFY STUDENT DATA");
-  if (choice.number == 0) return;
-  ClassCounts counts = readClassCounts(choice.number);
-  if (counts.studentCount <= 0 || counts.studentCount > kMaxStudents) {
-    reportClassEmpty(con, 3);
-    return;
-  }
-  RecordFile roster(classFileName(choice.digit), kClassRecordLength);
+  const std::optional<OpenedClass> opened = openClass(con, "MODIFY STUDENT DATA", 2, 3);
+  if (!opened) return;
+  const int count = opened->counts.studentCount;
+  RecordFile roster(classFileName(opened->choice.digit), kClassRecordLength);
   for (int hz : {100, 200, 300, 400}) con.tone(hz, 1.5);
   for (;;) {
-    int line = askLine(con, counts.studentCount);
+    int line = askLine(con, count);
     if (line < 1) return;
-    browseStudents(con, roster, counts.studentCount, line);
+    browseStudents(con, roster, count, line);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/upper_case.h"
+#include "base/upper_case.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
@@ -52,12 +52,9 @@ bool confirmDeletion(Console& con, const StudentRecord& student) {
 }  // namespace
 
 void deleteStudents(Console& con) {
-  con.tone(200, 4.5);
-  con.screen.setColor(7, 0, 0);
-  con.screen.clear();
-  con.screen.setColor(12);
-  ClassChoice choice = chooseClass(con, "DELETE A STUDENT");
-  if (choice.number == 0) return;
+  const std::optional<ClassChoice> chosen = beginClassOperation(con, "DELETE A STUDENT", 12);
+  if (!chosen) return;
+  const ClassChoice choice = *chosen;
 
   std::string answer = askLineList(con);
   con.screen.clear();
@@ -65,11 +62,9 @@ void deleteStudents(Console& con) {
   std::vector<int> listed = parseLineList(con, answer);
   if (listed.empty()) return;
 
-  ClassCounts counts = readClassCounts(choice.number);
-  if (counts.studentCount <= 0) {
-    reportClassEmpty(con, 2);
-    return;
-  }
+  const std::optional<ClassCounts> found = countsUnlessEmpty(con, choice.number, 2);
+  if (!found) return;
+  const ClassCounts counts = *found;
 
   const std::string rosterName = classFileName(choice.digit);
   std::vector<StudentRecord> kept;

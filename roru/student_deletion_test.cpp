@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "roru/roster_test_fixtures.h"
 #include "roru/sorting.h"
 #include "tests/test_support.h"
@@ -23,6 +23,7 @@ Pupil pupil(int n) {
 
 std::vector<Pupil> pupils(const std::vector<int>& lines) {
   std::vector<Pupil> list;
+  list.reserve(lines.size());
   for (int n : lines) list.push_back(pupil(n));
   return list;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/upper_case.h"
+#include "base/upper_case.h"
 #include "records/attendance_record.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
@@ -60,13 +60,11 @@ void drawEntryHeading(Console& con, int studentLine) {
 void startNewClass(Console& con, char key) {
   con.screen.writeLine(std::string(1, key));
   if (key != 'Y') return;
-  con.tone(200, 4.5);
-  con.screen.setColor(7, 0, 0);
+  const std::optional<ClassChoice> chosen =
+      beginClassOperation(con, "OPEN A NEW CLASS (this will erase an existing class)", 12);
   con.screen.clear();
-  con.screen.setColor(12);
-  ClassChoice choice = chooseClass(con, "OPEN A NEW CLASS (this will erase an existing class)");
-  con.screen.clear();
-  if (choice.number == 0) return;
+  if (!chosen) return;
+  const ClassChoice choice = *chosen;
 
   // The counters of the new class go first, so that a stop while the old
   // files are deleted leaves an empty class, never old counters over
@@ -87,19 +85,10 @@ void startNewClass(Console& con, char key) {
 }
 
 void addStudents(Console& con) {
-  con.tone(200, 4.5);
-  con.screen.setColor(7, 0, 0);
-  con.screen.clear();
-  con.screen.setColor(3);
-  ClassChoice choice = chooseClass(con, "ADD NEW STUDENTS TO THE CLASS LIST");
-  if (choice.number == 0) return;
-  ClassCounts counts = readClassCounts(choice.number);
-  if (counts.studentCount <= 0) {
-    reportClassEmpty(con, 2);
-    return;
-  }
-  enterStudents(con, choice.digit, classFileName(choice.digit), counts.studentCount,
-                counts.lastSlot);
+  const std::optional<OpenedClass> opened = openClass(con, "ADD NEW STUDENTS TO THE CLASS LIST", 3);
+  if (!opened) return;
+  enterStudents(con, opened->choice.digit, classFileName(opened->choice.digit),
+                opened->counts.studentCount, opened->counts.lastSlot);
 }
 
 void enterStudents(Console& con, char digit, const std::string& rosterName, int count,

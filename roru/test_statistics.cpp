@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "base/upper_case.h"
+#include "console/epson.h"
 #include "console/numbers.h"
-#include "console/upper_case.h"
 
 namespace quorvel {
 namespace {
@@ -376,7 +377,7 @@ void printSheet(Console& con, const Analysis& a, float k, bool rankOrder,
   printTable(p, a, k, rankOrder);
   printSummary(p, a, k);
   printChart(p, a, k, scores);
-  p.writeLine("\f");
+  p.writeLine(epson::kFormFeed);
 }
 
 // The scores of one typed line, up to the first character above "9".

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/failure.h"
+#include "base/failure.h"
+#include "base/text_fields.h"
+#include "console/box_chars.h"
+#include "console/epson.h"
 #include "console/numbers.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
@@ -11,9 +14,7 @@
 namespace quorvel {
 namespace {
 
-constexpr size_t kField = 10;         // the text of a box
-const char* const kDoubleV = "\xBA";  // ║
-const std::string kDoubleH = "\xCD";  // ═
+constexpr size_t kField = 10;  // the text of a box
 
 struct SeatSize {
   int columns = 0;
@@ -45,11 +46,7 @@ SeatSize askSeatSize(Console& con) {
 }
 
 // `text` left-justified in the 10 columns of a box, cut when longer.
-std::string field(std::string_view text) {
-  std::string out(text.substr(0, kField));
-  out.resize(kField, ' ');
-  return out;
-}
+std::string field(std::string_view text) { return leftJustified(text, kField); }
 
 // The three texts of a seat's box.
 std::string seatNumberText(const std::string& seat) {
@@ -71,15 +68,15 @@ std::string firstNameText(const std::string& seat) {
 // One line of boxes: "  ║ " before the first, "║ " after each.
 template <typename Text>
 std::string boxLine(const SeatTable& table, int row, int columns, Text text) {
-  std::string line = std::string("  ") + kDoubleV + " ";
-  for (int k = 1; k <= columns; ++k) line += field(text(table.at(row, k))) + kDoubleV + " ";
+  std::string line = "  " + std::string(1, box::kVertical2) + " ";
+  for (int k = 1; k <= columns; ++k) line += field(text(table.at(row, k))) + box::kVertical2 + " ";
   return line;
 }
 
 std::string borderLine(int columns) {
   std::string line = "  +";
   for (int k = 0; k < columns; ++k) {
-    for (int i = 0; i < 11; ++i) line += kDoubleH;
+    line.append(11, box::kHorizontal2);
     line += "+";
   }
   return line;
@@ -108,7 +105,7 @@ bool printChart(Console& con, const SeatTable& table, SeatSize size, char digit)
     p.writeLine(text);
     return con.abortKey != 'S';
   };
-  auto bytes = [&](const char* text) {
+  auto bytes = [&](std::string_view text) {
     p.write(text);
     return con.abortKey != 'S';
   };
@@ -120,7 +117,7 @@ bool printChart(Console& con, const SeatTable& table, SeatSize size, char digit)
   const bool condensed = size.columns > 6;
   if (condensed) {
     p.setWidth(132);
-    if (!bytes("\x0f")) return false;
+    if (!bytes(epson::kCondensed)) return false;
   }
   const std::string border = borderLine(size.columns);
   if (!line(border)) return false;
@@ -131,8 +128,8 @@ bool printChart(Console& con, const SeatTable& table, SeatSize size, char digit)
       return false;
     }
   }
-  if (condensed && !bytes("\x12")) return false;
-  return line("") && line("   FRONT OF ROOM") && bytes("\f");
+  if (condensed && !bytes(epson::kCondensedEnd)) return false;
+  return line("") && line("   FRONT OF ROOM") && bytes(epson::kFormFeed);
 }
 
 }  // namespace
@@ -164,9 +161,8 @@ void runSeatingChart(Console& con) {
   con.screen.clear();
   const ClassChoice choice = chooseClass(con, "SEATING CHART FOR RECTANGULAR ARRANGEMENTS");
   if (choice.number == 0) return;
-  const ClassCounts counts = readClassCounts(choice.number);
-  if (counts.studentCount == 0) {
-    reportClassEmpty(con, 2);
+  const std::optional<ClassCounts> counts = countsUnlessEmpty(con, choice.number, 2);
+  if (!counts) {
     con.screen.clear();
     return;
   }
@@ -180,7 +176,7 @@ void runSeatingChart(Console& con) {
   s.writeAt(10, 10, "ONE MOMENT PLEASE");
   {
     RecordFile roster(classFileName(choice.digit), kClassRecordLength);
-    const SeatTable table = fillSeats(size.rows, size.columns, counts.studentCount, roster);
+    const SeatTable table = fillSeats(size.rows, size.columns, counts->studentCount, roster);
     roster.close();
     printChart(con, table, size, choice.digit);
   }

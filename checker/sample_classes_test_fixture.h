@@ -1,9 +1,14 @@
-#include "tests/sample_classes.h"
+// Classes built by the program's own operations on a headless console, for
+// tests that need real files of every kind, and the folder's files as a
+// whole.
+#pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "console/headless.h"
 #include "pattend/attendance_menu.h"
@@ -13,7 +18,10 @@
 
 namespace quorvel {
 
-Files snapshot() {
+// Every file of the current directory by name.
+using Files = std::map<std::string, std::string>;
+
+inline Files snapshot() {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
@@ -22,18 +30,25 @@ Files snapshot() {
   return files;
 }
 
-void restore(const Files& files) {
+// Makes the current directory hold exactly `files`.
+inline void restore(const Files& files) {
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     std::filesystem::remove(entry.path());
   }
   for (const auto& [name, bytes] : files) writeFileBytes(name, bytes);
 }
 
-std::string studentKeys(const std::string& number, const std::string& last) {
+// Keys of one student at the entry dialogue: number, last name, ANN, A1, C,
+// 10.
+inline std::string studentKeys(const std::string& number, const std::string& last) {
   return number + "\r" + last + "\rANN\rA1\rC\r10\r";
 }
 
-Files buildSampleClasses() {
+// Builds, in the current directory: class 3 with DOYLE, BAKER, CRUZ and
+// ADAMS (numbers 4, 2, 3, 1; slots 2 to 5), two columns of period 1 (9/21 T
+// weight 10 and 9/28 Q weight 5, with descriptions), two school days (9/10
+// and 9/26) with marks; class 5 with one student. Returns the files.
+inline Files buildSampleClasses() {
   auto play = [](const std::string& keys, const std::function<void(Console&)>& run) {
     HeadlessConsole h;
     h.terminal.type(keys);

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "checker/checker.h"
-#include "console/failure.h"
+#include "checker/sample_classes_test_fixture.h"
 #include "console/headless.h"
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
@@ -30,7 +31,6 @@
 #include "roru/student_data.h"
 #include "roru/student_deletion.h"
 #include "roru/student_entry.h"
-#include "tests/sample_classes.h"
 #include "tests/test_support.h"
 
 namespace quorvel {

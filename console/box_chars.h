@@ -1,5 +1,7 @@
-// The code-page-437 box-drawing characters of the grade screens and
-// printouts.
+// The code-page-437 box-drawing characters of the screens and printouts.
+// Names: the line weight is 2 (double) or 1 (single); "XOnY" is a crossing of
+// an X-weight line over a Y-weight one; a tee is named by the side it stands
+// on (a right tee closes a rule on the right).
 #pragma once
 
 namespace quorvel::box {
@@ -20,5 +22,7 @@ inline constexpr char kBottomRight2 = '\xBC';  // ╝ 188
 inline constexpr char kTopLeft2 = '\xC9';      // ╔ 201
 inline constexpr char kTopRight2 = '\xBB';     // ╗ 187
 inline constexpr char kBottomLeft2 = '\xC8';   // ╚ 200
+inline constexpr char kDownTee2On1 = '\xD1';   // ╤ 209
+inline constexpr char kLeftTee1On2 = '\xC7';   // ╟ 199
 
 }  // namespace quorvel::box

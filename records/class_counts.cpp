@@ -1,0 +1,50 @@
+#include "records/class_counts.h"
+
+#include "base/failure.h"
+#include "records/class_roster.h"
+#include "records/data_files.h"
+#include "records/fields.h"
+#include "records/record_file.h"
+
+namespace quorvel {
+namespace {
+
+constexpr size_t kStudentCount = 0, kLastSlot = 2, kIntWidth = 2;
+
+}  // namespace
+
+ClassCounts decodeClassCounts(const std::string& record) {
+  return ClassCounts{int16At(record, kStudentCount), int16At(record, kLastSlot)};
+}
+
+void encodeClassCounts(std::string& record, const ClassCounts& counts) {
+  putInt16(record, kStudentCount, kIntWidth, counts.studentCount);
+  putInt16(record, kLastSlot, kIntWidth, counts.lastSlot);
+}
+
+ClassCounts readClassCounts(int classNumber) {
+  RecordFile file(kCountFile, kCountRecordLength);
+  ClassCounts counts = decodeClassCounts(file.read(classNumber));
+  if (counts.studentCount < 0 || counts.studentCount > kMaxStudents) {
+    failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has " +
+                                std::to_string(counts.studentCount) + " students");
+  }
+  // Slots are 2-byte integers handed out from 2 on, one per student.
+  if (counts.lastSlot < 0 || (counts.studentCount > 0 && counts.lastSlot < 1) ||
+      counts.lastSlot >= 32767) {
+    failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has last slot " +
+                                std::to_string(counts.lastSlot));
+  }
+  settleClassRoster(static_cast<char>('0' + classNumber), counts);
+  return counts;
+}
+
+void writeClassCounts(int classNumber, int studentCount, int lastSlot) {
+  RecordFile file(kCountFile, kCountRecordLength);
+  std::string record = file.read(classNumber);
+  encodeClassCounts(record, ClassCounts{studentCount, lastSlot});
+  file.write(classNumber, record);
+  file.close();
+}
+
+}  // namespace quorvel
