@@ -283,5 +283,58 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
       operationsRun, points, faults, completedDespiteFault);
 }
 
+// How many columns of period 1 the title line of class 3 holds twice, and
+// items its students hold twice (the same date, identifier and weight).
+int doubledItems() {
+  const std::string roster = fileBytes("CLASS3.GDS");
+  const std::string grades = fileBytes("GRADE3.GDS");
+  int doubled = 0;
+  GradeRecord title{grades.substr(0, kGradeRecordLength)};
+  const int columns = int16At(title.bytes, GradeRecord::resultOffset(1));
+  for (int a = 1; a <= columns; ++a) {
+    for (int b = a + 1; b <= columns; ++b) {
+      doubled += sameColumn(entryAt(title, 1, a), entryAt(title, 1, b)) ? 1 : 0;
+    }
+  }
+  for (size_t at = 0; at + kClassRecordLength <= roster.size(); at += kClassRecordLength) {
+    StudentRecord student{roster.substr(at, kClassRecordLength)};
+    const size_t g = static_cast<size_t>(student.recordSlot() - 1) * kGradeRecordLength;
+    if (g + kGradeRecordLength > grades.size()) continue;
+    GradeRecord record{grades.substr(g, kGradeRecordLength)};
+    const int count = std::min(std::max(student.entries(1), 0), 25);
+    for (int a = 1; a <= count; ++a) {
+      for (int b = a + 1; b <= count; ++b) {
+        doubled += sameColumn(entryAt(record, 1, a), entryAt(record, 1, b)) ? 1 : 0;
+      }
+    }
+  }
+  return doubled;
+}
+
+TEST_F(CrashPointsTest, EnteringAColumnAgainAfterAStopDoublesNoMark) {
+  const Files start = buildSampleClasses();
+  const Operation enter = operations()[5];
+  ASSERT_EQ(std::string(enter.name), "enter a column");
+  FaultFileSystem counting;
+  const long calls = runOperation(enter, counting);
+  int stopsAfterTheHeading = 0;
+  for (long n = 1; n <= calls; ++n) {
+    restore(start);
+    FaultFileSystem fs;
+    fs.crashAt(n);
+    runOperation(enter, fs);
+    stopsAfterTheHeading += int16At(fileBytes("GRADE3.GDS"), GradeRecord::resultOffset(1)) == 3;
+    // The teacher starts the program again and enters the column again.
+    HeadlessConsole again;
+    again.terminal.type(enter.keys);
+    try {
+      enter.run(again.con);
+    } catch (const ScriptExhausted&) {  // a refused heading leaves keys meant for the marks
+    }
+    EXPECT_EQ(doubledItems(), 0) << "stopped at call " << n << " (" << fs.faultedCall() << ")";
+  }
+  EXPECT_GT(stopsAfterTheHeading, 0);
+}
+
 }  // namespace
 }  // namespace quorvel
