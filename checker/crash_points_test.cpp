@@ -192,7 +192,7 @@ long runOperation(const Operation& op, FaultFileSystem& fs, std::string* failure
 
 // The files as the next run of the program finds them: the counters read
 // (which settles an interrupted roster rewrite), then the checker.
-std::vector<std::string> problemsAfter(const Operation& op) {
+std::vector<std::string> problemsAfter(const Operation& op, int* allowedFound = nullptr) {
   std::vector<std::string> problems;
   for (int c = 1; c <= 7; ++c) {
     try {
@@ -207,6 +207,7 @@ std::vector<std::string> problemsAfter(const Operation& op) {
     for (const std::string& a : op.allowed)
       allowed = allowed || (f.repairable && text.find(a) != std::string::npos);
     if (!allowed) problems.push_back(text);
+    if (allowed && allowedFound != nullptr) ++*allowedFound;
   }
   return problems;
 }
@@ -235,6 +236,11 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
   ASSERT_TRUE(checkDataFiles().empty()) << findingText(checkDataFiles().front());
   const Students before = studentsOf(start);
   long operationsRun = 0, points = 0, faults = 0, completedDespiteFault = 0;
+  // What the runs left: every student as before, every student as after,
+  // a mixture of whole students (an operation on several), and the
+  // findings a stop may leave that --repair mends.
+  long asBefore = 0, asAfter = 0, mixed = 0;
+  int mendable = 0;
   for (const Operation& op : operations()) {
     restore(start);
     FaultFileSystem counting;
@@ -272,15 +278,26 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
             EXPECT_NE(failure.find(cause), std::string::npos) << where << ": " << failure;
           }
         }
-        for (const std::string& p : problemsAfter(op)) ADD_FAILURE() << where << ": " << p;
-        expectStudentsWhole(where, before, after, studentsOf(snapshot()));
+        for (const std::string& p : problemsAfter(op, &mendable)) {
+          ADD_FAILURE() << where << ": " << p;
+        }
+        const Students found = studentsOf(snapshot());
+        expectStudentsWhole(where, before, after, found);
+        if (found == before) {
+          ++asBefore;
+        } else if (found == after) {
+          ++asAfter;
+        } else {
+          ++mixed;
+        }
       }
     }
   }
   std::printf(
-      "crash table: %ld operations, %ld stop points, %ld faults injected, %ld faults "
-      "survived by the operation itself\n",
-      operationsRun, points, faults, completedDespiteFault);
+      "crash table: %ld operations, %ld stop points, %ld faults injected (%ld of them survived by "
+      "the operation itself); left as before %ld, as after %ld, whole students of both %ld; "
+      "findings --repair mends %d\n",
+      operationsRun, points, faults, completedDespiteFault, asBefore, asAfter, mixed, mendable);
 }
 
 // How many columns of period 1 the title line of class 3 holds twice, and
