@@ -24,8 +24,15 @@ bool FaultFileSystem::intercept(const char* call) {
   return false;
 }
 
+FaultFileSystem::~FaultFileSystem() {
+  for (int fd : open_) FileSystemWrapper::close(fd);
+}
+
 int FaultFileSystem::open(const char* path, int flags, mode_t mode) {
-  return intercept("open") ? -1 : FileSystemWrapper::open(path, flags, mode);
+  if (intercept("open")) return -1;
+  const int fd = FileSystemWrapper::open(path, flags, mode);
+  if (fd >= 0) open_.insert(fd);
+  return fd;
 }
 ssize_t FaultFileSystem::pread(int fd, void* buffer, size_t count, off_t at) {
   return intercept("pread") ? -1 : FileSystemWrapper::pread(fd, buffer, count, at);
@@ -56,6 +63,7 @@ int FaultFileSystem::unlink(const char* path) {
 }
 int FaultFileSystem::close(int fd) {
   // A close frees the descriptor whatever happens; only its result is faked.
+  open_.erase(fd);
   if (crashed_) return FileSystemWrapper::close(fd);
   bool fault = false;
   try {

@@ -3,6 +3,7 @@
 // LevelDB's ErrorEnv). Calls are numbered from 1 in the order they are made.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "records/file_system.h"
@@ -18,6 +19,10 @@ struct SimulatedCrash {
 class FaultFileSystem : public FileSystemWrapper {
  public:
   explicit FaultFileSystem(FileSystem& target = realFileSystem()) : FileSystemWrapper(target) {}
+  // Closes what a stop left open.
+  ~FaultFileSystem() override;
+  FaultFileSystem(const FaultFileSystem&) = delete;
+  FaultFileSystem& operator=(const FaultFileSystem&) = delete;
 
   // Call `n` fails with `error` (ENOSPC, EIO, EFBIG ...) and has no effect;
   // the calls after it work.
@@ -59,6 +64,7 @@ class FaultFileSystem : public FileSystemWrapper {
   bool crashed_ = false;
   bool failed_ = false;
   std::string faultedCall_;
+  std::set<int> open_;
 };
 
 }  // namespace quorvel
