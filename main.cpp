@@ -1,28 +1,95 @@
-// QUORVEL: the record book of a teacher's classes. Builds the console on the
-// real terminal and runs the program in the current directory.
+// QUORVEL: the record book of a teacher's classes. Without arguments: builds
+// the console on the real terminal and runs the program in the current
+// directory. With arguments: one of the commands below.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 #include "checker/checker.h"
 #include "console/console.h"
-#include "console/printer_port.h"
 #include "console/terminal_backend.h"
+#include "printout/ports.h"
+#include "printout/render_command.h"
 #include "records/file_system.h"
 #include "roru/main_menu.h"
 
+namespace {
+
+int help();
+int version();
+
+// One command-line form: its option, its operands, what it does.
+struct Command {
+  const char* option;
+  const char* operands;
+  const char* what;
+  int operandCount;  // -1: any number
+  int (*run)(char** operands);
+};
+
+const Command kCommands[] = {
+    {"--render", "IN.prn OUT.pdf", "turn a saved raw printout into a PDF", 2,
+     [](char** a) { return quorvel::renderCommand(a[0], a[1]); }},
+    {"--check", "[--repair] [FOLDER]",
+     "check the data files (--repair: mend what the other files determine)", -1,
+     [](char** a) {
+       std::vector<std::string> operands;
+       for (; *a != nullptr; ++a) operands.emplace_back(*a);
+       return quorvel::runCheckCommand(operands, std::cout, std::cerr);
+     }},
+    {"--help", "", "show this help", 0, [](char**) { return help(); }},
+    {"--version", "", "show the version", 0, [](char**) { return version(); }},
+};
+
+void usage(std::FILE* out) {
+  std::fprintf(out, "usage: quorvel\n");
+  for (const Command& c : kCommands)
+    std::fprintf(out, "       quorvel %s%s%s\n", c.option, *c.operands ? " " : "", c.operands);
+}
+
+int help() {
+  usage(stdout);
+  std::printf("\nWithout arguments QUORVEL runs the record book in the current directory.\n\n");
+  for (const Command& c : kCommands)
+    std::printf("  %-26s %s\n", (std::string(c.option) + " " + c.operands).c_str(), c.what);
+  std::printf(
+      "\nQUORVEL_PRINTER chooses where printouts go: unset, printouts/ (each as\n"
+      "printout-NNNNNN.prn and .pdf); a folder: the same there; ipp://HOST/... or\n"
+      "ipps://...: that printer; cups:NAME, or cups: for the default: that CUPS\n"
+      "queue; a printer device or another file: the raw bytes.\n");
+  return 0;
+}
+
+int version() {
+  std::printf("quorvel %s\n", QUORVEL_VERSION);
+  return 0;
+}
+
+int runCommand(int argc, char** argv) {
+  for (const Command& c : kCommands) {
+    if (std::strcmp(argv[1], c.option) == 0 && (c.operandCount < 0 || argc - 2 == c.operandCount)) {
+      return c.run(argv + 2);
+    }
+  }
+  std::fprintf(stderr, "quorvel: unknown option or wrong operands: %s\n", argv[1]);
+  usage(stderr);
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   quorvel::ignoreFileSizeSignal();
-  if (argc > 1 && std::string(argv[1]) == "--check") {
-    return quorvel::runCheckCommand({argv + 2, argv + argc}, std::cout, std::cerr);
-  }
+  if (argc > 1) return runCommand(argc, argv);
   std::string error;
   int status = 1;
   try {
-    auto port = quorvel::openPrinterPort(std::getenv("QUORVEL_PRINTER"));
+    auto port = quorvel::openPrintoutPort(std::getenv("QUORVEL_PRINTER"));
     quorvel::TerminalBackend terminal;
     quorvel::Console con(terminal, *port);
     status = quorvel::runProgram(con);

@@ -5,6 +5,7 @@ namespace quorvel {
 Console::Console(Terminal& terminal, PrinterPort& port)
     : keyboard(terminal, screen), printer(*this, port), terminal_(terminal) {
   printer.arm(FaultForm::kMainModule, &abortKey);
+  keyboard.onPrintScreen([this] { printer.printScreen(screen); });
 }
 
 }  // namespace quorvel

@@ -84,6 +84,18 @@ PrinterStatus CapturePort::send(std::string_view data, size_t& accepted) {
   return PrinterStatus::kReady;
 }
 
+void CapturePort::failSubmit(PrinterStatus status, int times) {
+  for (int i = 0; i < times; ++i) submitFaults_.push_back(status);
+}
+
+PrinterStatus CapturePort::submitJob() {
+  ++submits;
+  if (submitFaults_.empty()) return PrinterStatus::kReady;
+  PrinterStatus status = submitFaults_.front();
+  submitFaults_.pop_front();
+  return status;
+}
+
 void CapturePort::endJob() {
   if (bytes.size() > jobStart_) jobs.push_back(bytes.substr(jobStart_));
   jobStart_ = bytes.size();

@@ -72,14 +72,21 @@ class CapturePort : public PrinterPort {
   // The next `times` sends report `status` and take `accept` bytes.
   void failNext(PrinterStatus status, int times = 1, size_t accept = 0);
 
+  // The next `times` submissions of a whole printout report `status`.
+  void failSubmit(PrinterStatus status, int times = 1);
+
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
   void endJob() override;
+  PrinterStatus submitJob() override;
+  void discardJob() override { ++discarded; }
 
   // Every byte printed so far, over all jobs.
   std::string bytes;
   // One entry per printout ended with endJob (those with bytes only).
   std::vector<std::string> jobs;
   int sends = 0;
+  int submits = 0;
+  int discarded = 0;
 
  private:
   struct Fault {
@@ -87,6 +94,7 @@ class CapturePort : public PrinterPort {
     size_t accept;
   };
   std::deque<Fault> faults_;
+  std::deque<PrinterStatus> submitFaults_;
   size_t jobStart_ = 0;
 };
 

@@ -39,6 +39,12 @@ std::optional<std::string> singleItem(std::string_view line) {
 
 void Keyboard::fetch(double seconds) {
   if (auto key = terminal_.readKey(screen_, seconds)) {
+    constexpr uint8_t kCtrlP = 16;
+    if (printScreen_ &&
+        (key->code == kCtrlP || (key->code == 0 && key->scan == scan::kPrintScreen))) {
+      printScreen_();
+      return;
+    }
     if (capsLock_) key->code = static_cast<uint8_t>(upperCase(static_cast<char>(key->code)));
     pending_.push_back(*key);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ class Keyboard {
   // Writes `prompt` and returns the typed line as it was typed.
   std::string readLine(std::string_view prompt);
 
+  // What print screen (Ctrl-P, or the Print key where the terminal delivers
+  // one) does the moment it is typed; the key itself is not passed on.
+  void onPrintScreen(std::function<void()> action) { printScreen_ = std::move(action); }
+
   void setCapsLock(bool on = true) { capsLock_ = on; }
   bool capsLock() const { return capsLock_; }
 
@@ -63,6 +68,7 @@ class Keyboard {
   Screen& screen_;
   std::deque<Key> pending_;
   bool capsLock_ = false;
+  std::function<void()> printScreen_;
 };
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "console/printer.h"
 
+#include <exception>
+
 #include "base/upper_case.h"
 #include "console/console.h"
 #include "console/numbers.h"
@@ -58,6 +60,10 @@ void Printer::nextZone() {
 }
 
 void Printer::deliver(std::string_view bytes) {
+  if (bytes.empty()) return;
+  jobOpen_ = true;
+  const bool outer = !busy_;
+  busy_ = true;
   while (!bytes.empty()) {
     size_t accepted = 0;
     PrinterStatus status = port_.send(bytes, accepted);
@@ -65,8 +71,73 @@ void Printer::deliver(std::string_view bytes) {
     if (status == PrinterStatus::kReady) continue;
     char key = printerFaultDialogue(console_, form_, status);
     if (abortKey_) *abortKey_ = key;
-    if (key == 'S') return;
+    if (key == 'S') break;
   }
+  if (outer) busy_ = false;
+}
+
+void Printer::endJob() {
+  port_.endJob();
+  width_ = kDefaultWidth;
+  column_ = 0;
+  jobOpen_ = false;
+  const bool outer = !busy_;
+  busy_ = true;
+  PrinterStatus status = port_.submitJob();
+  // While an exception ends the operation there is no dialogue: one try.
+  const bool unwinding = std::uncaught_exceptions() > 0;
+  while (status != PrinterStatus::kReady && !unwinding) {
+    const char key = printerFaultDialogue(console_, form_, status);
+    if (abortKey_) *abortKey_ = key;
+    if (key == 'S') break;
+    status = port_.submitJob();
+  }
+  if (status != PrinterStatus::kReady) port_.discardJob();
+  if (!outer) return;
+  while (!screens_.empty()) {
+    std::string rows = std::move(screens_.front());
+    screens_.erase(screens_.begin());
+    printRows(rows);
+  }
+  busy_ = false;
+}
+
+void Printer::printScreen(const Screen& screen) {
+  std::string rows;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (char c : screen.rowText(row)) rows += static_cast<uint8_t>(c) < 32 ? ' ' : c;
+    rows += "\r\n";
+  }
+  if (busy_ || jobOpen_) {
+    screens_.push_back(std::move(rows));
+    return;
+  }
+  busy_ = true;
+  printRows(rows);
+  while (!screens_.empty()) {  // asked for again during a fault dialogue
+    rows = std::move(screens_.front());
+    screens_.erase(screens_.begin());
+    printRows(rows);
+  }
+  busy_ = false;
+}
+
+// REQUIRES: busy_, no printout in progress.
+void Printer::printRows(const std::string& rows) {
+  const Screen saved = console_.screen;
+  const int width = width_;
+  char* const armedKey = abortKey_;
+  char key = 'X';
+  abortKey_ = &key;
+  for (size_t start = 0; start < rows.size() && key != 'S';) {
+    const size_t end = rows.find('\n', start) + 1;
+    deliver(std::string_view(rows).substr(start, end - start));
+    start = end;
+  }
+  endJob();
+  width_ = width;
+  abortKey_ = armedKey;
+  console_.screen = saved;
 }
 
 PrintSection::PrintSection(Printer& printer, FaultForm form, char* abortKey)
@@ -74,7 +145,7 @@ PrintSection::PrintSection(Printer& printer, FaultForm form, char* abortKey)
   printer_.arm(form, abortKey);
 }
 
-PrintSection::~PrintSection() {
+PrintSection::~PrintSection() noexcept(false) {
   printer_.endJob();
   printer_.arm(form_, abortKey_);
 }

@@ -4,10 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel {
 
 class Console;
+class Screen;
 
 enum class PrinterStatus { kReady, kNotReady, kOutOfPaper };
 
@@ -20,6 +22,11 @@ class PrinterPort {
   virtual PrinterStatus send(std::string_view bytes, size_t& accepted) = 0;
   // The printout is complete: the next byte starts a new one.
   virtual void endJob() = 0;
+  // A port that sends whole printouts sends the one just ended (after
+  // endJob). Anything but kReady means it was not sent and is kept, to be
+  // sent whole by the next submitJob or dropped by discardJob.
+  virtual PrinterStatus submitJob() { return PrinterStatus::kReady; }
+  virtual void discardJob() {}
 };
 
 // The form of the printer-fault dialogue: each printing subsystem has its own.
@@ -51,13 +58,18 @@ class Printer {
   void spaces(int count);
   // Moves to the next 14-column print zone of the line width.
   void nextZone();
-  // Ends the printout (see PrinterPort::endJob); the next one starts at
-  // column 0 with the default width of 80 columns.
-  void endJob() {
-    port_.endJob();
-    width_ = kDefaultWidth;
-    column_ = 0;
-  }
+  // Ends the printout (see PrinterPort::endJob) and has the port send it:
+  // when that fails the fault dialogue runs, any key sends the printout again,
+  // "S" drops it. The next printout starts at column 0 with the default width
+  // of 80 columns.
+  void endJob();
+
+  // Print screen: the 25 rows of `screen` as a printout of its own, bytes
+  // below 32 printed as blanks. A printout in progress is not disturbed: the
+  // rows are kept and printed when it ends. The screen is left as it was,
+  // even when the fault dialogue came up meanwhile; "S" there stops only this
+  // printout.
+  void printScreen(const Screen& screen);
 
   // The dialogue form in force and the abort key it sets.
   void arm(FaultForm form, char* abortKey) {
@@ -69,6 +81,7 @@ class Printer {
 
  private:
   void deliver(std::string_view bytes);
+  void printRows(const std::string& rows);
 
   Console& console_;
   PrinterPort& port_;
@@ -77,6 +90,9 @@ class Printer {
   int column_ = 0;
   FaultForm form_ = FaultForm::kMainModule;
   char* abortKey_ = nullptr;
+  bool jobOpen_ = false;              // bytes were sent since the last endJob
+  bool busy_ = false;                 // sending, in the fault dialogue, or printing a screen
+  std::vector<std::string> screens_;  // print screens waiting for the printout to end
 };
 
 // Arms a dialogue form for the life of the scope and restores the previous
@@ -84,7 +100,7 @@ class Printer {
 class PrintSection {
  public:
   PrintSection(Printer& printer, FaultForm form, char* abortKey);
-  ~PrintSection();
+  ~PrintSection() noexcept(false);  // the fault dialogue may run
   PrintSection(const PrintSection&) = delete;
   PrintSection& operator=(const PrintSection&) = delete;
 
@@ -99,7 +115,7 @@ class PrintSection {
 class PrintJob {
  public:
   explicit PrintJob(Printer& printer) : printer_(printer) {}
-  ~PrintJob() { printer_.endJob(); }
+  ~PrintJob() noexcept(false) { printer_.endJob(); }  // the fault dialogue may run
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
 

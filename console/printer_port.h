@@ -31,6 +31,8 @@ class DestinationPort : public PrinterPort {
 
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
   void endJob() override;
+  // The file the printout in progress goes to in a folder ("" when none).
+  const std::string& jobFile() const { return jobFile_; }
 
  private:
   bool open();

@@ -151,5 +151,93 @@ TEST_F(PrinterTest, APrintSectionEndsItsPrintoutAndRestoresTheForm) {
   EXPECT_EQ(printer.column(), 0);
 }
 
+TEST_F(PrinterTest, AWholePrintoutNotSentRaisesTheDialogueAtItsEnd) {
+  // Any key sends it again; a second failure brings the dialogue back.
+  h.printer.failSubmit(PrinterStatus::kNotReady, 2);
+  h.terminal.type("a").type("b");
+  {
+    PrintJob job(printer);
+    printer.writeLine("one");
+  }
+  EXPECT_EQ(h.printer.submits, 3);
+  EXPECT_EQ(h.printer.discarded, 0);
+  EXPECT_EQ(h.terminal.beeps, 2);
+  EXPECT_EQ(h.con.abortKey, 'B');
+  // "S" drops it.
+  h.printer.failSubmit(PrinterStatus::kOutOfPaper);
+  h.terminal.type("s");
+  char gradesKey = 'X';
+  {
+    PrintSection section(printer, FaultForm::kGrades, &gradesKey);
+    printer.writeLine("two");
+  }
+  EXPECT_EQ(screen.rowText(10),
+            " PRINTER INDICATES OUT OF PAPER CONDITION....STRIKE ANY KEY WHEN READY");
+  EXPECT_EQ(gradesKey, 'S');
+  EXPECT_EQ(h.printer.discarded, 1);
+  EXPECT_TRUE(h.terminal.scriptDone());
+}
+
+class PrintScreenTest : public PrinterTest {
+ protected:
+  static constexpr Key kCtrlP{16, 0};
+  void SetUp() override {
+    screen.writeAt(1, 1, "TOP\x01LINE");
+    screen.writeAt(25, 70, "BOTTOM");
+    screen.locate(12, 34);
+  }
+  std::string screenRows() {
+    std::string rows = "TOP LINE\r\n";
+    for (int i = 2; i < 25; ++i) rows += "\r\n";
+    return rows + std::string(69, ' ') + "BOTTOM\r\n";
+  }
+};
+
+TEST_F(PrintScreenTest, CtrlPOrPrintPrintsTheScreenAndIsNotPassedOn) {
+  h.terminal.type(kCtrlP).type(Key{0, scan::kPrintScreen}).type("y");
+  EXPECT_EQ(h.con.keyboard.waitOneKey(), 'y');
+  ASSERT_EQ(h.printer.jobs.size(), 2u);
+  EXPECT_EQ(h.printer.jobs[0], screenRows());
+  EXPECT_EQ(h.printer.jobs[1], screenRows());
+  // A poll takes it too.
+  h.terminal.typeAhead(kCtrlP);
+  EXPECT_EQ(h.con.keyboard.poll(), "");
+  EXPECT_EQ(h.printer.jobs.size(), 3u);
+}
+
+TEST_F(PrintScreenTest, APrintoutInProgressIsNotDisturbed) {
+  h.terminal.typeAhead(kCtrlP);
+  {
+    PrintJob job(printer);
+    printer.setWidth(132);
+    printer.writeLine("REPORT");
+    EXPECT_EQ(h.con.keyboard.poll(), "");
+    printer.writeLine("END");
+    EXPECT_EQ(printer.width(), 132);
+  }
+  EXPECT_EQ(h.printer.jobs, (std::vector<std::string>{"REPORT\r\nEND\r\n", screenRows()}));
+}
+
+TEST_F(PrintScreenTest, TheScreenSurvivesAFaultAndSStopsOnlyThePrintScreen) {
+  const Screen before = screen;
+  h.printer.failNext(PrinterStatus::kNotReady);
+  h.terminal.type(kCtrlP).type("s").type("n");
+  EXPECT_EQ(h.con.keyboard.waitOneKey(), 'n');
+  EXPECT_EQ(h.terminal.beeps, 1);
+  EXPECT_EQ(screen.rowText(1), before.rowText(1));
+  EXPECT_EQ(screen.cursorRow(), 12);
+  EXPECT_EQ(screen.cursorColumn(), 34);
+  EXPECT_EQ(h.printer.bytes, "");
+  EXPECT_EQ(h.con.abortKey, 'X');
+  // Asked for again in the dialogue: the dialogue's screen, printed after.
+  h.printer.failNext(PrinterStatus::kNotReady);
+  h.terminal.type(kCtrlP).typeAhead(kCtrlP).type("r").type("n");
+  EXPECT_EQ(h.con.keyboard.waitOneKey(), 'n');
+  ASSERT_EQ(h.printer.jobs.size(), 2u);
+  EXPECT_EQ(h.printer.jobs[0], screenRows());
+  EXPECT_NE(h.printer.jobs[1].find("\r\n                 CHECK PRINTER"), std::string::npos);
+  EXPECT_EQ(screen.rowText(1), before.rowText(1));
+}
+
 }  // namespace
 }  // namespace quorvel

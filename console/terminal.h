@@ -36,6 +36,7 @@ inline constexpr uint8_t kInsert = 82;
 inline constexpr uint8_t kDelete = 83;
 inline constexpr uint8_t kF11 = 133;
 inline constexpr uint8_t kF12 = 134;
+inline constexpr uint8_t kPrintScreen = 55;  // the PrtSc key
 }  // namespace scan
 
 class Terminal {

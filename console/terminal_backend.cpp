@@ -56,6 +56,8 @@ std::optional<Key> extendedKey(int code) {
       return Key{0, scan::kF11};
     case KEY_F(12):
       return Key{0, scan::kF12};
+    case KEY_PRINT:
+      return Key{0, scan::kPrintScreen};
     case KEY_ENTER:
       return Key{13, 0};
     case KEY_BACKSPACE:

@@ -71,6 +71,14 @@ DayDate readDayDate(const DayTable& days, int i) {
   return {std::string{h[0].mark(i), h[1].mark(i)}, std::string{h[2].mark(i), h[3].mark(i)}};
 }
 
+DayDate dayDate(const DayTable& days, int i) {
+  DayDate date = readDayDate(days, i);
+  for (std::string* text : {&date.month, &date.day}) {
+    if (!text->empty() && text->front() == ' ') text->erase(0, 1);
+  }
+  return date;
+}
+
 DayPlace findDay(Console& con, const DayTable& days, const std::string& month,
                  const std::string& day, float key) {
   const int n = days.count;

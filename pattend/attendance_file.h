@@ -47,6 +47,9 @@ void prepareAttendanceFile(RecordFile& file, int lastSlot);
 
 // The month and day texts of day `i`; both empty for an i outside 1 to 100.
 DayDate readDayDate(const DayTable& days, int i);
+// The same without the leading blank of a one-digit value, as the progress
+// reports print a date: September 5 is "9" and "5".
+DayDate dayDate(const DayTable& days, int i);
 
 // Looks for the day with exactly the texts `month` and `day` (two-character
 // forms); `key` is the date's school-year key and places a date not on file

@@ -182,6 +182,28 @@ TEST_F(AttendanceFileTest, ReadDayDateBeyondTheTableGivesEmptyTexts) {
   EXPECT_EQ(readDayDate(days, 101).day, "");
 }
 
+TEST(DayDateTest, DropsTheLeadingBlankOfOneDigitValues) {
+  DayTable days;
+  const std::string m1 = " 1 1", m2 = "9090", d1 = " 200", d2 = "5665";  // 9/5 10/26 9/06 10/05
+  for (size_t r = 0; r < 4; ++r) days.header[r].bytes = std::string(128, ' ');
+  const std::string* columns[4] = {&m1, &m2, &d1, &d2};
+  for (size_t r = 0; r < 4; ++r) {
+    for (size_t i = 0; i < 4; ++i)
+      days.header[r].setMark(static_cast<int>(i) + 1, (*columns[r])[i]);
+  }
+  days.count = 4;
+  struct Case {
+    int i;
+    const char* month;
+    const char* day;
+  } cases[] = {{1, "9", "5"}, {2, "10", "26"}, {3, "9", "06"}, {4, "10", "05"}, {101, "", ""}};
+  for (const Case& c : cases) {
+    DayDate date = dayDate(days, c.i);
+    EXPECT_EQ(date.month, c.month) << c.i;
+    EXPECT_EQ(date.day, c.day) << c.i;
+  }
+}
+
 TEST_F(AttendanceFileTest, InsertingBeforeExistingDaysMovesEveryStudentsMarks) {
   fixture::Class c;
   c.lastSlot = 4;

@@ -29,8 +29,8 @@ bool acceptableMark(const std::string& answer) {
   return answer[0] == '.' && numericValue(answer) != 0;
 }
 
-// The number of the next description record (the counter in record 1 is
-// the last one used). A damaged counter throws Failure naming the file.
+}  // namespace
+
 int nextDescriptionNumber(GradeState& state) {
   RecordFile& notes = state.files->notes;
   NoteRecord counter;
@@ -43,9 +43,6 @@ int nextDescriptionNumber(GradeState& state) {
   return last + 1;
 }
 
-// Counts description record `number` as used, after its text is stored: a
-// stop between leaves an unused text past the counter, never a counter that
-// points at a description never written.
 void countDescription(GradeState& state, int number) {
   RecordFile& notes = state.files->notes;
   NoteRecord counter;
@@ -53,6 +50,8 @@ void countDescription(GradeState& state, int number) {
   setNoteCounter(counter, number);
   notes.write(1, counter.bytes);
 }
+
+namespace {
 
 void showExistingGrade(Console& con) {
   con.screen.clear();

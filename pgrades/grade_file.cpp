@@ -1,5 +1,6 @@
 #include "pgrades/grade_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/failure.h"
@@ -98,6 +99,7 @@ StudentGrades readStudent(GradeState& state, int line) {
   }
   student.record.bytes = files.grades.read(student.slot);
   if (state.period == 1 || state.period == 2) {
+    student.entries = std::min(student.entries, heldEntries(student.record, state.period));
     checkWeights(files.grades, student.record, state.period, student.entries,
                  "record " + std::to_string(student.slot));
   }

@@ -103,7 +103,10 @@ void writeTitleLine(GradeState& state, const GradeRecord& title);
 
 // The roster record at `line` and the grade record it points at. A slot
 // outside the grade file or an entry count outside 0 to 25 throws Failure
-// naming the file.  REQUIRES: files open, 1 <= line <= student count.
+// naming the file. A count above the entries the grade record holds (a
+// rewrite of the grade file whose roster counts were not all written yet) is
+// taken as the entries held.  REQUIRES: files open, 1 <= line <= student
+// count.
 StudentGrades readStudent(GradeState& state, int line);
 // Writes the grade record back and, when the entry count of a marking period
 // changed, the roster record too.

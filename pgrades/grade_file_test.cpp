@@ -96,6 +96,9 @@ TEST(GradeEntryTest, DateOrderPutsAnEqualDateAfterTheOthers) {
   values.clear();
   for (int s = 1; s <= 4; ++s) values += std::to_string(parseEntry(entryArea(r, 2), s).value);
   EXPECT_EQ(values, "1394");
+  EXPECT_EQ(entryAt(r, 2, 5).bytes, std::string(12, ' '));  // the freed slot holds no entry
+  EXPECT_EQ(heldEntries(r, 2), 4);
+  EXPECT_EQ(heldEntries(r, 1), 0);
   EXPECT_EQ(entryArea(r, 1), std::string(300, '\0'));  // period 1 untouched
 }
 
@@ -221,6 +224,25 @@ TEST_F(GradeFileTest, DamagedCountsAndSlotsAreReportedNamingTheFile) {
       EXPECT_NE(std::string(f.what()).find("damaged"), std::string::npos) << c.what;
     }
   }
+}
+
+TEST_F(GradeFileTest, ACountAboveTheEntriesHeldReadsTheEntriesHeld) {
+  // A rewrite of the grade file that stopped before the roster counts were
+  // written: the roster still counts the entry that was taken out.
+  fixture::writeClass(2, {"A,B", "C,D"});
+  fixture::setEntries(2, 1, 1, {entry("9/21", 'T', 85, 1.0f), std::string(12, ' ')}, 85);
+  fixture::setEntries(2, 2, 1, {entry("9/21", 'T', 70, 1.0f)}, 70);
+  StudentRecord r = fixture::rosterAt(2, 2);
+  r.setEntries(1, 3);
+  fixture::writeRecord("CLASS2.GDS", 50, 2, r.bytes);
+  GradeState state = open(2, 1);
+  EXPECT_EQ(fixture::rosterAt(2, 1).entries(1), 2);
+  EXPECT_EQ(readStudent(state, 1).entries, 1);
+  EXPECT_EQ(readStudent(state, 2).entries, 1);  // zero bytes after the entry
+  // The next write of the student mends the roster count.
+  StudentGrades student = readStudent(state, 2);
+  writeStudent(state, student);
+  EXPECT_EQ(fixture::rosterAt(2, 2).entries(1), 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "console/numbers.h"
 #include "pgrades/final_grades.h"
+#include "pgrades/grade_descriptions.h"
+#include "pgrades/grade_editor.h"
 #include "pgrades/grade_entry.h"
 #include "pgrades/grade_file.h"
 #include "pgrades/grade_sheet.h"
@@ -134,7 +136,11 @@ void runMenuB(Console& con, GradeState& state) {
       case 4:
         viewGrades(con, state);
         break;
-      default:  // choices 5 and 6 come back to Menu B
+      case 5:
+        editGrades(con, state);
+        break;
+      default:
+        descriptionsMenu(con, state);
         break;
     }
   }

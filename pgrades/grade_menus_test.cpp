@@ -99,8 +99,9 @@ TEST_F(GradeMenusScenario, MenuBNamesTheClassAndPeriod) {
 TEST_F(GradeMenusScenario, ChoicesSevenFiveAndSixAndLeaving) {
   fixture::writeClass(3, {"ADAMS,JOHN"});
   keys.type("1").type("3\r").type("7").then([&] { expectMenuA(); });
-  keys.type("2").type("3\r").type("5").then([&] { expectMenuB(); });
-  keys.type("6").then([&] { expectMenuB(); }).type("8");
+  // The edit sub-menu and the description menu answered with ENTER.
+  keys.type("2").type("3\r").type("5").type("\r").then([&] { expectMenuB(); });
+  keys.type("6").type("\r").then([&] { expectMenuB(); }).type("8");
   run();
   EXPECT_EQ(fixture::titleRecord(3), newTitleRecord().bytes);
 }

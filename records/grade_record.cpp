@@ -69,6 +69,10 @@ void setNoteText(NoteRecord& note, std::string_view text) {
   setText(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth, text);
 }
 
+std::string noteText(const NoteRecord& note) {
+  return textAt(note.bytes, NoteRecord::kText, NoteRecord::kTextWidth);
+}
+
 std::string entryArea(const GradeRecord& record, int period) {
   return record.bytes.substr(GradeRecord::entriesOffset(period), kAreaSize);
 }
@@ -96,6 +100,18 @@ void insertEntryAt(GradeRecord& record, int period, int count, int slot, const G
 
 void removeEntryAt(GradeRecord& record, int period, int count, int slot) {
   for (int s = slot; s < count; ++s) setEntryAt(record, period, s, entryAt(record, period, s + 1));
+  setEntryAt(record, period, count, GradeEntry{});
+}
+
+int heldEntries(const GradeRecord& record, int period) {
+  for (int slot = 1; slot <= GradeRecord::kEntriesPerPeriod; ++slot) {
+    const std::string date = entryDate(entryAt(record, period, slot));
+    if (date.find_first_not_of(' ') == std::string::npos ||
+        date.find_first_not_of('\0') == std::string::npos) {
+      return slot - 1;
+    }
+  }
+  return GradeRecord::kEntriesPerPeriod;
 }
 
 bool hasMark(const GradeRecord& record, int period) {

@@ -114,6 +114,8 @@ int noteCounter(const NoteRecord& counter);
 void setNoteCounter(NoteRecord& counter, int last);
 // A description record's text, cut or blank-filled to 57 characters.
 void setNoteText(NoteRecord& note, std::string_view text);
+// The 57 characters of a description record's text as stored.
+std::string noteText(const NoteRecord& note);
 
 // Entry areas of a grade record. REQUIRES: period 1 or 2, slot 1-25.
 std::string entryArea(const GradeRecord& record, int period);
@@ -124,8 +126,13 @@ void setEntryAt(GradeRecord& record, int period, int slot, const GradeEntry& ent
 // entries; the entries from `slot` on move down one. REQUIRES: count < 25.
 void insertEntryAt(GradeRecord& record, int period, int count, int slot, const GradeEntry& entry);
 // Takes out the entry at `slot` of an area holding `count` entries; those
-// after it move up one. REQUIRES: 1 <= slot <= count <= 25.
+// after it move up one and slot `count` becomes 12 blanks.
+// REQUIRES: 1 <= slot <= count <= 25.
 void removeEntryAt(GradeRecord& record, int period, int count, int slot);
+// How many entries the area of `period` holds: the slots from the first up
+// to the first whose date is all blanks or all zero bytes (no entry has an
+// empty date).
+int heldEntries(const GradeRecord& record, int period);
 
 // Result fields (period 1-4: first period, second period, examination,
 // semester average): whether the first two bytes hold a mark, and the mark.

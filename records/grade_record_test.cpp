@@ -25,6 +25,8 @@ TEST(GradeRecordTest, EntriesAndDescriptionsAreEncodedAsLaidOut) {
   NoteRecord note;
   setNoteText(note, std::string(60, 'x'));
   EXPECT_EQ(note.bytes, std::string(57, 'x') + std::string(3, '\0'));
+  note.bytes.replace(0, 6, "ESSAY ");
+  EXPECT_EQ(noteText(note), "ESSAY " + std::string(51, 'x'));  // the spare bytes are not text
 }
 
 TEST(GradeRecordTest, ResultFieldsAndColumnCounts) {

@@ -84,6 +84,7 @@ TEST_F(MainMenuTest, EachMenuKeyReachesItsOwnOperation) {
       {'5', 3, 30, "MODIFY STUDENT DATA"},
       {'6', 4, 30, "TEST STATISTICS ANALYSIS"},
       {'7', 3, 20, "*****GRADES***  MENU A  ***GRADES*****"},
+      {'8', 3, 32, "PROGRESS REPORTS"},
       {'9', 2, 30, "ATTENDANCE MENU"},
       {'C', 11, 25, "YEAR ?"},
       {'S', 3, 19, "SEATING CHART FOR RECTANGULAR ARRANGEMENTS"},
@@ -96,13 +97,6 @@ TEST_F(MainMenuTest, EachMenuKeyReachesItsOwnOperation) {
               r.text)
         << r.key;
   }
-  // Progress reports are not built yet: key 8 returns to the menu at once,
-  // where a key that is no menu key would have left it.
-  HeadlessConsole k;
-  k.terminal.type("8");
-  EXPECT_THROW(runMainMenu(k.con), ScriptExhausted);
-  EXPECT_EQ(k.con.screen.text(3, 35, 10), "MAIN MENU ");
-  EXPECT_EQ(k.terminal.tones.size(), 4u);  // the menu's two tones, twice
 }
 
 TEST_F(MainMenuTest, KeysTypedDuringThePauseAreDiscarded) {

@@ -1,6 +1,9 @@
 // The real program in a real terminal (tmux), driven as a user would.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <string_view>
 
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
@@ -63,6 +66,66 @@ TEST_F(EndToEndTest, ATeacherStartsAClassWithOneStudent) {
   EXPECT_EQ(session.waitForExit(), 0) << session.capture();
   EXPECT_EQ(fileBytes("CLASS1.GDS").substr(0, 33), "00042    SMITH,ANN        101 A12");
   EXPECT_EQ(fileBytes("COUNT.GDS"), std::string("\x01\x00\x02\x00\x00\x00", 6));
+}
+
+TEST_F(EndToEndTest, AMarkChangedInTheEditorShowsItsNewAverage) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
+  // Waits for `wait` on the screen and types `keys`. Menu B plays its tone
+  // before it discards the keys typed ahead, so its answer waits for the
+  // tone to end.
+  auto step = [&](const char* wait, const std::string& keys) {
+    if (!session.waitFor(wait)) {
+      ADD_FAILURE() << wait << "\n" << session.capture();
+      return false;
+    }
+    if (std::string_view(wait) == "MENU B") usleep(600 * 1000);
+    session.send(keys);
+    return true;
+  };
+  ASSERT_TRUE(step("<strike any key when ready>", "Enter"));
+  ASSERT_TRUE(step("TOUCH THE KEY OF YOUR CHOICE", "0"));
+  ASSERT_TRUE(step("are you sure (Y/N) ?", "y"));
+  ASSERT_TRUE(step("CLASS (1-7)", "1 Enter"));
+  ASSERT_TRUE(step("STUDENT # ?", "42 Enter Smith Enter Ann Enter 101 Enter a Enter 12 Enter"));
+  ASSERT_TRUE(step("ENTER DATA FOR STUDENT  2", "'*' Enter"));
+  // A column with one mark of 85.
+  ASSERT_TRUE(step("TOUCH THE KEY OF YOUR CHOICE", "7"));
+  ASSERT_TRUE(step("MENU A", "1"));
+  ASSERT_TRUE(step("CLASS (1-7)", "1 Enter"));
+  ASSERT_TRUE(step("MENU B", "1"));
+  ASSERT_TRUE(step("DATE IN FORM OF MONTH/DAY", "9/21 Enter"));
+  ASSERT_TRUE(step("ENTER A SINGLE LETTER", "T Enter"));
+  ASSERT_TRUE(step("WEIGHT (use 1-999", "1 Enter"));
+  ASSERT_TRUE(step("Enter a note that will describe", "Enter"));
+  ASSERT_TRUE(step("1. ENTER PERCENTS OR 2. ENTER RAW SCORES", "1 Enter"));
+  ASSERT_TRUE(step("SAME GRADE FOR ALL STUDENTS", "N Enter"));
+  ASSERT_TRUE(step("ENTER THE GRADE FOR STUDENT", "85 Enter"));
+  // The editor: column 1 of student 1 becomes 90.
+  ASSERT_TRUE(step("MENU B", "5"));
+  ASSERT_TRUE(step("(1) EDIT ENTRIES FOR INDIVIDUAL STUDENTS", "1 Enter"));
+  ASSERT_TRUE(step("(JUST ENTER TO QUIT EDIT)", "1 Enter"));
+  ASSERT_TRUE(step("are still available", "1 Enter"));
+  ASSERT_TRUE(step("select one of the following:", "4 Enter"));
+  ASSERT_TRUE(step("change to ...", "90 Enter"));
+  ASSERT_TRUE(session.waitFor("AVERAGE =  90")) << session.capture();
+  session.send("x");
+  ASSERT_TRUE(step("(JUST ENTER TO QUIT EDIT)", "Enter"));
+  // The viewing screen shows the new average.
+  ASSERT_TRUE(step("MENU B", "4"));
+  ASSERT_TRUE(step("ENTER STUDENT LINE #", "1 Enter"));
+  ASSERT_TRUE(session.waitFor("LINE # =>  1 SMITH,ANN")) << session.capture();
+  const std::string view = session.capture();
+  EXPECT_NE(view.find("9/21  T 1   => 90"), std::string::npos) << view;
+  EXPECT_NE(view.find("AVERAGE =  90"), std::string::npos) << view;
+  session.send("x");
+  ASSERT_TRUE(step("ENTER STUDENT LINE #", "Enter"));
+  ASSERT_TRUE(step("MENU B", "x"));
+  ASSERT_TRUE(step("TOUCH THE KEY OF YOUR CHOICE", "Escape"));
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+  const std::string grades = fileBytes("GRADE1.GDS");
+  ASSERT_EQ(grades.size(), 2u * 640);
+  EXPECT_EQ(grades.substr(640, 8), std::string("9/21 TZ\0", 8));  // 90 = 0x5A
+  EXPECT_EQ(grades.substr(640 + 300, 6), std::string("Z\0    ", 6));
 }
 
 TEST_F(EndToEndTest, ACalendarIsPrintedToTheFolderOfPrintouts) {

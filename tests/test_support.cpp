@@ -22,6 +22,17 @@ void DataDirTest::TearDown() {
   std::filesystem::remove_all(dir_);
 }
 
+void ScenarioTest::TearDown() {
+  const char* keep = std::getenv("QUORVEL_KEEP_PRINTOUTS");
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  for (size_t i = 0; keep && test && i < printed.jobs.size(); ++i) {
+    writeFileBytes(std::string(keep) + "/" + test->test_suite_name() + "." + test->name() + "-" +
+                       std::to_string(i + 1) + ".prn",
+                   printed.jobs[i]);
+  }
+  DataDirTest::TearDown();
+}
+
 std::string fileBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream s;

@@ -24,8 +24,12 @@ class DataDirTest : public ::testing::Test {
 };
 
 // A data directory and a headless console: the fixture of scenario tests.
+// With QUORVEL_KEEP_PRINTOUTS set to a folder, each test leaves there the
+// printouts it printed, as <suite>.<test>-<n>.prn (samples for the renderer).
 class ScenarioTest : public DataDirTest {
  protected:
+  void TearDown() override;
+
   HeadlessConsole h;
   Console& con = h.con;
   HeadlessTerminal& keys = h.terminal;

@@ -1,0 +1,339 @@
+#include "printout/ipp_port.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "console/headless.h"
+#include "printout/ports.h"
+#include "tests/test_support.h"
+
+extern char** environ;
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+bool unixSocketAnswers(const char* path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path);
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool loopbackPortAnswers(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A loopback port nobody listens on now.
+int freeLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    address.sin_port = 0;
+  }
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+template <typename Ready>
+bool waitUntil(Ready ready, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return ready();
+}
+
+// Starts `argv` with its output in `log`; 0 when it cannot be started.
+pid_t spawn(const std::vector<std::string>& argv, const std::string& log) {
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void stop(pid_t& pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 5)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  pid = 0;
+}
+
+bool installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0;
+}
+
+// The system D-Bus and avahi-daemon that ippeveprinter needs for DNS-SD:
+// started, on loopback only, when none runs, and stopped at the end.
+class DnsSd {
+ public:
+  static constexpr const char* kBus = "/run/dbus/system_bus_socket";
+  static constexpr const char* kAvahi = "/run/avahi-daemon/socket";
+
+  // Empty when DNS-SD is available, else why not.
+  std::string start(const std::string& folder) {
+    if (!installed("ippeveprinter")) return "ippeveprinter (cups-ipp-utils) is not installed";
+    const bool root = ::geteuid() == 0;
+    if (!unixSocketAnswers(kBus)) {
+      if (!root || !installed("dbus-daemon")) return "no system D-Bus, and it cannot be started";
+      fs::create_directories("/run/dbus");
+      fs::remove("/run/dbus/pid");  // left by a bus that is gone
+      fs::remove(kBus);
+      bus_ = spawn({"dbus-daemon", "--system", "--nofork", "--nopidfile"}, folder + "/dbus.log");
+      if (!bus_ || !waitUntil([] { return unixSocketAnswers(kBus); }, 10)) {
+        return "the system D-Bus did not start";
+      }
+    }
+    if (!unixSocketAnswers(kAvahi)) {
+      if (!root || !installed("avahi-daemon")) return "no avahi-daemon, and it cannot be started";
+      const std::string config = folder + "/avahi-daemon.conf";
+      writeFileBytes(config,
+                     "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\n"
+                     "[wide-area]\nenable-wide-area=no\n"
+                     "[publish]\npublish-hinfo=no\npublish-workstation=no\npublish-addresses=no\n"
+                     "[reflector]\nenable-reflector=no\n");
+      avahi_ = spawn({"avahi-daemon", "-f", config, "--no-drop-root", "--no-chroot"},
+                     folder + "/avahi.log");
+      if (!avahi_ || !waitUntil([] { return unixSocketAnswers(kAvahi); }, 10)) {
+        return "avahi-daemon did not start: " + fileBytes(folder + "/avahi.log");
+      }
+    }
+    return "";
+  }
+
+  ~DnsSd() {
+    stop(avahi_);
+    if (bus_) {
+      stop(bus_);
+      fs::remove(kBus);
+    }
+  }
+
+ private:
+  pid_t bus_ = 0;
+  pid_t avahi_ = 0;
+};
+
+// ippeveprinter on a free loopback port, keeping every PDF it is sent in a
+// spool folder of its own for each start.
+class LoopbackPrinter {
+ public:
+  explicit LoopbackPrinter(std::string folder)
+      : folder_(std::move(folder)), port_(freeLoopbackPort()) {}
+  ~LoopbackPrinter() { stopPrinter(); }
+
+  std::string uri() const { return "ipp://localhost:" + std::to_string(port_) + "/ipp/print"; }
+
+  bool start() {
+    spool_ = folder_ + "/spool" + std::to_string(++starts_);
+    fs::create_directories(spool_);
+    pid_ = spawn({"ippeveprinter", "-n", "localhost", "-p", std::to_string(port_), "-d", spool_,
+                  "-k", "-f", "application/pdf", "QUORVEL test printer"},
+                 folder_ + "/ippeveprinter.log");
+    return pid_ && waitUntil([&] { return loopbackPortAnswers(port_); }, 10);
+  }
+  void stopPrinter() { stop(pid_); }
+
+  // The documents the printer received since its last start.
+  std::vector<fs::path> received() const {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(spool_)) {
+      if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+    }
+    return files;
+  }
+  // Waits for `count` documents (a job is written as it arrives).
+  bool receivedCount(size_t count) const {
+    return waitUntil([&] { return received().size() >= count; }, 5) && received().size() == count;
+  }
+  std::string log() const { return fileBytes(folder_ + "/ippeveprinter.log"); }
+
+ private:
+  std::string folder_;
+  int port_;
+  int starts_ = 0;
+  std::string spool_;
+  pid_t pid_ = 0;
+};
+
+class IppPrinterTest : public DataDirTest {
+ protected:
+  void SetUp() override {
+    DataDirTest::SetUp();
+    const std::string why = dnsSd_.start(dataDir());
+    if (!why.empty()) GTEST_SKIP() << why;
+    printer_ = std::make_unique<LoopbackPrinter>(dataDir());
+    ASSERT_TRUE(printer_->start()) << printer_->log();
+  }
+  void TearDown() override {
+    printer_.reset();
+    DataDirTest::TearDown();
+  }
+
+  void printSheet(Console& con, const std::string& title) {
+    PrintJob job(con.printer);
+    con.printer.writeLine(title);
+    con.printer.writeLine("\x0f\xc9\xcd\xcd\xbb");
+    con.printer.writeLine("\xc8\xcd\xcd\xbc\x12\x0c");
+  }
+
+  void expectOneDocument(const IppPort& port) {
+    ASSERT_TRUE(printer_->receivedCount(1)) << printer_->log();
+    const fs::path file = printer_->received().front();
+    // The file is written as the job arrives: wait for all of it.
+    waitUntil([&] { return fs::file_size(file) >= port.lastDocument().size(); }, 5);
+    const std::string received = fileBytes(file.string());
+    EXPECT_TRUE(received == port.lastDocument())
+        << file << ": " << received.size() << " bytes, sent " << port.lastDocument().size();
+    EXPECT_EQ(port.lastDocument().substr(0, 5), "%PDF-");
+  }
+
+  DnsSd dnsSd_;
+  std::unique_ptr<LoopbackPrinter> printer_;
+};
+
+const char* const kNotReady = "                 CHECK PRINTER....... STRIKE ANY KEY WHEN READY";
+
+TEST_F(IppPrinterTest, EachPrintoutArrivesOnceAsItsPdfAlsoAfterTheDialogue) {
+  IppPort port(IppPort::kPrinter, printer_->uri());
+  HeadlessTerminal keys;
+  Console con(keys, port);
+  printSheet(con, "CLASS  3       MARKING PERIOD 1");
+  expectOneDocument(port);
+  // The job's title, as the printer spells it in the name of its file.
+  EXPECT_NE(printer_->received().front().filename().string().find("quorvel_class_3"),
+            std::string::npos)
+      << printer_->received().front();
+
+  // Stopped before the printout: the dialogue at its first line; the printer
+  // comes back, a key, and the printout is sent once.
+  printer_->stopPrinter();
+  keys.then([&] {
+        EXPECT_EQ(con.screen.rowText(10), kNotReady);
+        ASSERT_TRUE(printer_->start()) << printer_->log();
+      })
+      .type("r");
+  printSheet(con, "SECOND");
+  EXPECT_TRUE(keys.scriptDone());
+  expectOneDocument(port);
+  EXPECT_NE(port.lastDocument().find("SECOND"), std::string::npos);  // the title
+
+  // Stopped while the printout was being made: the dialogue at its end.
+  keys.then([&] {
+        EXPECT_EQ(con.screen.rowText(10), kNotReady);
+        ASSERT_TRUE(printer_->start()) << printer_->log();
+      })
+      .type("r");
+  {
+    PrintJob job(con.printer);
+    con.printer.writeLine("THIRD");
+    printer_->stopPrinter();
+    con.printer.writeLine("STILL THIRD");
+  }
+  EXPECT_TRUE(keys.scriptDone());
+  expectOneDocument(port);
+  EXPECT_EQ(keys.beeps, 2);
+
+  // S abandons a printout the printer did not take.
+  printer_->stopPrinter();
+  keys.type("s");
+  {
+    PrintJob job(con.printer);
+    con.printer.writeLine("LOST");
+  }
+  EXPECT_EQ(con.abortKey, 'S');
+  ASSERT_TRUE(printer_->start());
+  con.abortKey = 'X';
+  printSheet(con, "FOURTH");
+  expectOneDocument(port);
+}
+
+TEST(PrinterStateTest, WhatAnIppPrinterReportsBecomesTheDialogue) {
+  const PrinterStatus ready = PrinterStatus::kReady, notReady = PrinterStatus::kNotReady,
+                      paper = PrinterStatus::kOutOfPaper;
+  struct Case {
+    int state;
+    bool accepting;
+    std::vector<std::string> reasons;
+    PrinterStatus expected;
+  } cases[] = {
+      {3, true, {"none"}, ready},
+      {4, true, {"toner-low-warning", "media-empty-report"}, ready},
+      {5, true, {"paused"}, notReady},
+      {3, false, {}, notReady},
+      {3, true, {"media-empty-error"}, paper},
+      {4, true, {"media-needed"}, paper},
+      {5, false, {"other-error", "media-empty"}, paper},
+      {3, true, {"media-low-warning", "media-needed-warning"}, ready},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(statusOfPrinter(c.state, c.accepting, c.reasons), c.expected)
+        << c.state << " " << c.accepting << " " << (c.reasons.empty() ? "" : c.reasons.back());
+  }
+}
+
+// Neither needs a printer: a port nobody listens on, a CUPS queue that does
+// not exist. The dialogue comes up within seconds, and S leaves.
+TEST(UnreachablePrinterTest, TheDialogueComesUpAndSLeaves) {
+  for (const std::string& setting :
+       {"ipp://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/ipp/print",
+        std::string("cups:QUORVEL-NO-SUCH-QUEUE")}) {
+    auto port = openPrintoutPort(setting.c_str());
+    HeadlessConsole h;
+    Console con(h.terminal, *port);
+    h.terminal.then([&] { EXPECT_EQ(con.screen.rowText(10), kNotReady) << setting; }).type("s");
+    const auto start = Clock::now();
+    {
+      PrintJob job(con.printer);
+      con.printer.writeLine("CLASS 1");
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << setting;
+    EXPECT_EQ(con.abortKey, 'S') << setting;
+    EXPECT_TRUE(h.terminal.scriptDone()) << setting;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,233 @@
+#include "printout/pdf.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "console/cp437.h"
+#include "console/headless.h"
+#include "printout/ports.h"
+#include "tests/test_support.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSamples = std::string(QUORVEL_SOURCE_DIR) + "/printout/samples/";
+
+// The output of a shell command ("" when it fails).
+std::string run(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+bool havePoppler() { return std::system("command -v pdftotext pdffonts pdfinfo >/dev/null") == 0; }
+
+// The words of a text, in order.
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// What the printout prints, line by line in the order of the page, as UTF-8:
+// the text a PDF made of it must hold.
+std::string printedText(const PrintedPrintout& printout) {
+  std::string text;
+  for (const PrintedPage& page : printout.pages) {
+    std::map<int32_t, std::map<int32_t, const PrintedGlyph*>> lines;
+    for (const PrintedGlyph& g : page.glyphs) lines[g.y][g.x] = &g;
+    for (const auto& [y, line] : lines) {
+      int32_t end = 0;
+      for (const auto& [x, g] : line) {
+        if (x > end + g->width / 2 && end > 0) text += ' ';
+        text += cp437ToUtf8(std::string(1, static_cast<char>(g->byte)));
+        end = x + g->width;
+      }
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+// A page rendered by pdftoppm as grey levels, one byte a pixel.
+struct GreyPage {
+  int width = 0, height = 0;
+  std::string pixels;
+  bool dark(int x, int y) const { return static_cast<uint8_t>(pixels[y * width + x]) < 128; }
+};
+
+GreyPage renderGrey(const std::string& pdf, int dpi) {
+  GreyPage page;
+  const std::string command =
+      "pdftoppm -gray -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile " + pdf + " grey";
+  if (std::system(command.c_str()) != 0) return page;
+  const std::string pgm = fileBytes("grey.pgm");
+  int depth = 0, header = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &page.width, &page.height, &depth, &header) != 3 ||
+      pgm.size() != static_cast<size_t>(header) + 1 +
+                        static_cast<size_t>(page.width) * static_cast<size_t>(page.height)) {
+    return GreyPage{};
+  }
+  page.pixels = pgm.substr(header + 1);
+  return page;
+}
+
+class PdfTest : public DataDirTest {
+ protected:
+  void SetUp() override {
+    DataDirTest::SetUp();
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils (pdftotext, pdffonts) are not installed";
+  }
+};
+
+TEST_F(PdfTest, EveryKindOfPrintoutKeepsItsTextItsPagesAndItsFont) {
+  int kinds = 0;
+  for (const auto& entry : fs::directory_iterator(kSamples)) {
+    if (entry.path().extension() != ".prn") continue;
+    ++kinds;
+    const std::string name = entry.path().stem().string();
+    const std::string bytes = fileBytes(entry.path().string());
+    const PrintedPrintout printout = interpretPrintout(bytes);
+    ASSERT_FALSE(printout.pages.empty()) << name;
+    writeFileBytes(name + ".pdf", renderPdf(printout, PaperSize{}, "QUORVEL " + name));
+    EXPECT_EQ(words(run("pdftotext -layout " + name + ".pdf -")), words(printedText(printout)))
+        << name;
+    const std::string fonts = run("pdffonts " + name + ".pdf");
+    EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << name << ": a font not embedded\n" << fonts;
+    const std::string info = run("pdfinfo " + name + ".pdf");
+    EXPECT_EQ(words(info.substr(info.find("Pages:"), 20))[1], std::to_string(printout.pages.size()))
+        << info;
+    EXPECT_EQ(words(info.substr(info.find("Title:"))).at(2), name) << info;
+    EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+  }
+  EXPECT_EQ(kinds, 13);
+}
+
+TEST_F(PdfTest, BoxCharactersAreFoundAsTextAndDrawnAsShapes) {
+  const std::string box =
+      "\xc9\xcd\xbb\r\n"
+      "\xba"
+      "A\xba\r\n"
+      "\xc8\xcd\xbc\r\n";
+  writeFileBytes("box.pdf", printoutPdf(box, "box"));
+  EXPECT_EQ(words(run("pdftotext -layout box.pdf -")),
+            (std::vector<std::string>{"╔═╗", "║A║", "╚═╝"}));
+  // The left border is one unbroken line from the top corner's middle to the
+  // bottom corner's: two lines of 1/6 inch, scaled to the paper (a glyph from
+  // a font would leave a gap between lines).
+  const GreyPage page = renderGrey("box.pdf", 144);
+  ASSERT_GT(page.width, 0);
+  int longest = 0;
+  for (int x = 0; x < page.width; ++x) {
+    for (int y = 0, run = 0; y < page.height; ++y) {
+      run = page.dark(x, y) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  const double lines = 2 * 144 / 6.0 * (792 - 36) / 792;
+  EXPECT_GE(longest, lines - 2);
+  EXPECT_LE(longest, lines + 6);  // and the corners' line widths
+}
+
+TEST_F(PdfTest, ThePaperIsTheSystemsLetterOrA4) {
+  const char* before = std::getenv("PAPERSIZE");
+  const std::string saved = before ? before : "";
+  ::setenv("PAPERSIZE", "a4", 1);
+  PaperSize a4 = systemPaperSize();
+  EXPECT_NEAR(a4.width, 595, 1);
+  EXPECT_NEAR(a4.height, 842, 1);
+  ::setenv("PAPERSIZE", "letter", 1);
+  PaperSize letter = systemPaperSize();
+  EXPECT_EQ(letter.width, 612);
+  EXPECT_EQ(letter.height, 792);
+  writeFileBytes("a4.pdf", renderPdf(interpretPrintout("A"), a4, "a4"));
+  EXPECT_NE(run("pdfinfo a4.pdf").find("(A4)"), std::string::npos);
+  if (before) {
+    ::setenv("PAPERSIZE", saved.c_str(), 1);
+  } else {
+    ::unsetenv("PAPERSIZE");
+  }
+}
+
+TEST_F(PdfTest, AFullLineOf80Or132ColumnsFitsInsideTheMargins) {
+  // What is printed stays a quarter inch inside the paper, and the line is
+  // not squeezed to get there.
+  for (const PaperSize paper : {PaperSize{612, 792}, PaperSize{595.276, 841.89}}) {
+    for (const std::string& line :
+         {std::string(80, 'W'), "\x0f" + std::string(132, 'W'), std::string(66 * 3, 'W')}) {
+      std::string bytes = line + "\r\n";
+      for (int i = 0; i < 65; ++i) bytes += "W\r\n";
+      writeFileBytes("wide.pdf", renderPdf(interpretPrintout(bytes), paper, "wide"));
+      const GreyPage page = renderGrey("wide.pdf", 72);
+      ASSERT_NEAR(page.width, paper.width, 1);
+      int minX = page.width, maxX = 0, minY = page.height, maxY = 0;
+      for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+          if (!page.dark(x, y)) continue;
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+      }
+      EXPECT_GE(minX, 18);
+      EXPECT_LT(maxX, page.width - 18);
+      EXPECT_GE(minY, 18);
+      EXPECT_LT(maxY, page.height - 18);
+      EXPECT_GT(maxX - minX, 500) << line.size();
+      EXPECT_GT(maxY - minY, 700);
+    }
+  }
+}
+
+TEST_F(PdfTest, EachSavedPrintoutGetsItsPdfBeside) {
+  PdfFolderPort port("printouts", true);
+  HeadlessTerminal terminal;
+  Console con(terminal, port);
+  con.printer.writeLine("CLASS SHEET");
+  con.printer.endJob();
+  con.printer.write(
+      "\x1b"
+      "E");
+  con.printer.writeLine("SECOND");
+  con.printer.endJob();
+  EXPECT_EQ(fileBytes("printouts/printout-000001.prn"), "CLASS SHEET\r\n");
+  EXPECT_EQ(fileBytes("printouts/printout-000002.prn"),
+            "\x1b"
+            "ESECOND\r\n");
+  for (const char* pdf : {"printouts/printout-000001.pdf", "printouts/printout-000002.pdf"}) {
+    struct stat st;
+    ASSERT_EQ(::stat(pdf, &st), 0) << pdf;
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  EXPECT_EQ(words(run("pdftotext printouts/printout-000001.pdf -")),
+            (std::vector<std::string>{"CLASS", "SHEET"}));
+  EXPECT_NE(run("pdffonts printouts/printout-000002.pdf").find("Bold"), std::string::npos);
+  // Titled after their first line.
+  const std::string info = run("pdfinfo printouts/printout-000001.pdf");
+  EXPECT_NE(info.find("QUORVEL CLASS SHEET\n"), std::string::npos) << info;
+  EXPECT_FALSE(fileExists("printouts/printout-000003.pdf"));
+  // A raw file destination stays raw.
+  PdfFolderPort raw("out.prn", false);
+  Console con2(terminal, raw);
+  con2.printer.writeLine("RAW");
+  con2.printer.endJob();
+  EXPECT_EQ(fileBytes("out.prn"), "RAW\r\n");
+  EXPECT_FALSE(fileExists("out.pdf"));
+}
+
+}  // namespace
+}  // namespace quorvel
