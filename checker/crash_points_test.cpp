@@ -27,6 +27,7 @@
 #include "records/grade_record.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
+#include "roru/school_info.h"
 #include "roru/sorting.h"
 #include "roru/student_data.h"
 #include "roru/student_deletion.h"
@@ -37,8 +38,8 @@ namespace quorvel {
 namespace {
 
 // What the files say of each student of class 3, by student number: his
-// roster fields, his items of both periods (as a set: their order and the
-// average they give are the checker's), his examination and semester
+// roster fields, his items of both periods (those held, as a set: their
+// order and the average they give are the checker's), his examination and semester
 // marks, his mark on each date and his counters.
 using Students = std::map<std::string, std::string>;
 
@@ -69,7 +70,9 @@ Students studentsOf(const Files& files) {
     const std::string g = recordOf(grades, 640, slot);
     for (int period = 1; period <= 2; ++period) {
       std::multiset<std::string> items;
-      for (int k = 1; k <= std::min(std::max(s.entries(period), 0), 25); ++k) {
+      // The program reads a count above the items held as the items held.
+      const int held = heldEntries(GradeRecord{g}, period);
+      for (int k = 1; k <= std::min(std::max(s.entries(period), 0), held); ++k) {
         items.insert(g.substr(GradeRecord::entryOffset(period, k), 12));
       }
       view += "|p" + std::to_string(period) + ":";
@@ -165,8 +168,71 @@ std::vector<Operation> operations() {
        "9/10\r"
        "0",
        runAttendanceMenu},
-      // Grade editing, the title-line editor and the school information
-      // join this table as they are built.
+      {"change a mark in the student editor",
+       "13\r5"
+       "1\r"
+       "1\r"
+       "1\r4\r95\r"
+       "X\r"
+       "X",
+       runGradeSection,
+       {": average "}},
+      {"move a mark to a new date in the student editor",
+       "13\r5"
+       "1\r"
+       "1\r"
+       "1\r1\r10/20\rMOVED\r"
+       "X\r"
+       "X",
+       runGradeSection,
+       {": average ", "out of date order"}},
+      {"delete a mark in the student editor",
+       "13\r5"
+       "1\r"
+       "2\r"
+       "-1\r1\r"
+       "X\r"
+       "X",
+       runGradeSection,
+       {": average ", ": counts "}},
+      {"delete a column in the title-line editor",
+       "13\r5"
+       "2\r"
+       "-1\r2\r"
+       "\r"
+       "X",
+       runGradeSection,
+       {": counts "}},
+      {"change a weight in the title-line editor",
+       "13\r5"
+       "2\r"
+       "1\r9/21\rT\r3\r"
+       "\r"
+       "X",
+       runGradeSection},
+      {"move a column in the title-line editor",
+       "13\r5"
+       "2\r"
+       "1\r10/5\rT\r10\r"
+       "\r"
+       "X",
+       runGradeSection,
+       {": counts "}},
+      {"edit a description",
+       "13\r6"
+       "2\r"
+       " "
+       "A NEW TEXT\r"
+       "q"
+       "X",
+       runGradeSection},
+      {"school information",
+       "CENTRAL HIGH\r"
+       "1 MAIN STREET\r"
+       "ANYTOWN\r"
+       "555-0100\r"
+       "MR. SMITH\r",
+       [](Console& c) { loadSchoolInfo(c); }},
   };
 }
 
@@ -186,6 +252,9 @@ long runOperation(const Operation& op, FaultFileSystem& fs, std::string* failure
     } catch (const ScriptExhausted&) {
       if (!fs.crashed() && !fs.failed()) ADD_FAILURE() << op.name << ": the script ran out";
     }
+  }
+  if (!fs.crashed() && !fs.failed() && !h.terminal.scriptDone()) {
+    ADD_FAILURE() << op.name << ": keys left over";
   }
   return fs.calls();
 }
@@ -248,8 +317,9 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
     ASSERT_FALSE(counting.failed() || counting.crashed());
     const std::vector<std::string> clean = problemsAfter(op);
     EXPECT_TRUE(clean.empty()) << op.name << " without faults: " << clean.front();
-    const Students after = studentsOf(snapshot());
-    EXPECT_NE(after, before) << op.name << " changed nothing";
+    const Files finished = snapshot();
+    EXPECT_NE(finished, start) << op.name << " changed nothing";
+    const Students after = studentsOf(finished);
     ++operationsRun;
     for (long n = 1; n <= calls; ++n) {
       for (int error : {0, ENOSPC, EIO}) {

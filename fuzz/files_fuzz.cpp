@@ -19,6 +19,7 @@
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
 #include "roru/class_sheet.h"
+#include "roru/progress_reports.h"
 #include "roru/sorting.h"
 #include "roru/student_data.h"
 #include "roru/student_deletion.h"
@@ -42,7 +43,12 @@ void writeFiles(std::string_view input) {
     out.write(input.data(), static_cast<std::streamsize>(length));
     input.remove_prefix(length);
   }
-  for (const char* leftover : {"CLASS3.GDS.new", "INFO.GDS"}) ::unlink(leftover);
+  for (const char* leftover : {"CLASS3.GDS.new", "GRADE3.GDS.new", "atten3.GDS.new"}) {
+    ::unlink(leftover);
+  }
+  // The school information as a teacher typed it once.
+  std::ofstream info("INFO.GDS", std::ios::binary | std::ios::trunc);
+  info << std::string(155, 'S');
 }
 
 struct Use {
@@ -99,6 +105,47 @@ const std::vector<Use>& uses() {
        "0",
        quorvel::runAttendanceMenu},
       {"3\r5\r5\r ", quorvel::runSeatingChart},
+      {"13\r5"
+       "1\r"
+       "1\r"
+       "1\r4\r95\r"
+       "X\r"
+       "X",
+       quorvel::runGradeSection},
+      {"13\r5"
+       "1\r"
+       "2\r"
+       "-1\r1\r"
+       "X\r"
+       "X",
+       quorvel::runGradeSection},
+      {"13\r5"
+       "2\r"
+       "-1\r2\r"
+       "\r"
+       "X",
+       quorvel::runGradeSection},
+      {"13\r5"
+       "2\r"
+       "1\r10/5\rT\r10\r"
+       "\r"
+       "X",
+       quorvel::runGradeSection},
+      {"13\r6"
+       "1\r"
+       " "
+       "X",
+       quorvel::runGradeSection},
+      {"13\r6"
+       "2\r"
+       " "
+       "A NEW TEXT\r"
+       "q"
+       "X",
+       quorvel::runGradeSection},
+      {"3\rN\r1\r"
+       "ALGEBRA\r10/9/90\r*\r1/2\rN\rx",
+       quorvel::runProgressReports},
   };
   return all;
 }
