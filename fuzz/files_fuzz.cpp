@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -150,11 +151,21 @@ const std::vector<Use>& uses() {
   return all;
 }
 
+// The folder the files are written in, removed at exit.
+std::string& scratchFolder() {
+  static std::string dir = "/tmp/quorvel-fuzz-XXXXXX";
+  return dir;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static std::string dir = "/tmp/quorvel-fuzz-XXXXXX";
+  std::string& dir = scratchFolder();
   if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchFolder(), ignored);
+  });
   return 0;
 }
 
