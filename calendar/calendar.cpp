@@ -110,6 +110,7 @@ std::vector<std::string> pageLines(int year) {
 // printer-fault dialogue.
 bool printCalendar(Console& con, int year) {
   PrintJob job(con.printer);
+  con.printer.nameJob("calendar " + std::to_string(year));
   for (const std::string& line : pageLines(year)) {
     con.printer.writeLine(line);
     if (con.abortKey == 'S') return false;

@@ -246,6 +246,7 @@ TEST_F(CalendarTest, YearsOutsideTheRangeAreAskedAgain) {
   runCalendar(con);
   EXPECT_TRUE(keys.scriptDone());
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL calendar 2099"});
   EXPECT_EQ(linesOf(printed.jobs[0])[1], blanks(37) + "2099");
 }
 

@@ -22,7 +22,9 @@ class Console {
   // printer-fault dialogue, "X" otherwise.
   char abortKey = 'X';
 
-  void beep() { terminal_.bell(); }
+  void beep() { terminal_.bell(screen); }
+  // Shows the screen now, before work that takes a while.
+  void show() { terminal_.show(screen); }
   // Tones play one after another; 32767 Hz is a silent pause.
   void tone(int hz, double ticks) { terminal_.tone(screen, hz, ticks); }
   void pause(double seconds) { terminal_.wait(screen, seconds); }

@@ -34,7 +34,14 @@ HeadlessTerminal& HeadlessTerminal::then(std::function<void()> action) {
   return *this;
 }
 
-std::optional<Key> HeadlessTerminal::readKey(const Screen&, double seconds) {
+void HeadlessTerminal::showing(const Screen& screen) {
+  if (lastShown_ && sameOnTerminal(screen, *lastShown_)) return;
+  ++repaints;
+  lastShown_ = screen;
+}
+
+std::optional<Key> HeadlessTerminal::readKey(const Screen& screen, double seconds) {
+  showing(screen);
   if (seconds < 0) {
     while (!script_.empty() && (script_.front().quietPolls > 0 || script_.front().action)) {
       auto action = std::move(script_.front().action);
@@ -59,11 +66,37 @@ std::optional<Key> HeadlessTerminal::readKey(const Screen&, double seconds) {
   return key;
 }
 
-void HeadlessTerminal::wait(const Screen&, double seconds) { clock += std::max(seconds, 0.0); }
+void HeadlessTerminal::wait(const Screen& screen, double seconds) {
+  showing(screen);
+  shown.push_back(Shown{Shown::At::kPause, screen});
+  clock += std::max(seconds, 0.0);
+}
 
-void HeadlessTerminal::tone(const Screen&, int hz, double ticks) {
+void HeadlessTerminal::tone(const Screen& screen, int hz, double ticks) {
+  showing(screen);
+  shown.push_back(Shown{Shown::At::kTone, screen});
   tones.push_back(Tone{hz, ticks});
   clock += ticks / kTicksPerSecond;
+}
+
+void HeadlessTerminal::bell(const Screen& screen) {
+  showing(screen);
+  shown.push_back(Shown{Shown::At::kBeep, screen});
+  ++beeps;
+  clock += kBeepSeconds;
+}
+
+void HeadlessTerminal::show(const Screen& screen) {
+  showing(screen);
+  if (shown.empty() || !sameOnTerminal(shown.back().screen, screen))
+    shown.push_back(Shown{Shown::At::kShow, screen});
+}
+
+bool HeadlessTerminal::sawAt(Shown::At at, int row, std::string_view text) const {
+  for (const Shown& s : shown) {
+    if (s.at == at && s.screen.rowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 void CapturePort::failNext(PrinterStatus status, int times, size_t accept) {
@@ -97,8 +130,12 @@ PrinterStatus CapturePort::submitJob() {
 }
 
 void CapturePort::endJob() {
-  if (bytes.size() > jobStart_) jobs.push_back(bytes.substr(jobStart_));
+  if (bytes.size() > jobStart_) {
+    jobs.push_back(bytes.substr(jobStart_));
+    titles.push_back(title_);
+  }
   jobStart_ = bytes.size();
+  title_.clear();
 }
 
 }  // namespace quorvel

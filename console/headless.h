@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ struct Tone {
   bool operator==(const Tone&) const = default;
 };
 
+// The screen as the terminal showed it at a beep, a tone, a pause or a show:
+// what the user saw while the program did not wait for a key.
+struct Shown {
+  enum class At { kBeep, kTone, kPause, kShow };
+  At at;
+  Screen screen;
+};
+
 class HeadlessTerminal : public Terminal {
  public:
   // Keys the user types when the program waits for a key.
@@ -48,13 +57,24 @@ class HeadlessTerminal : public Terminal {
   std::optional<Key> readKey(const Screen& screen, double seconds) override;
   void wait(const Screen& screen, double seconds) override;
   void tone(const Screen& screen, int hz, double ticks) override;
-  void bell() override { ++beeps; }
+  void bell(const Screen& screen) override;
+  // Kept only when the screen changed since the last one shown.
+  void show(const Screen& screen) override;
   double secondsSinceMidnight() override { return clock; }
 
-  // What happened: tones in the order played, beeps, the virtual clock.
+  // Whether `text` was on row `row` of the screen shown at some `at`.
+  bool sawAt(Shown::At at, int row, std::string_view text) const;
+
+  // What happened: tones in the order played, beeps, the virtual clock (a
+  // beep lasts kBeepSeconds), the screens shown other than at key reads.
   std::vector<Tone> tones;
   int beeps = 0;
+  // How often the terminal would have been drawn: the times it was asked
+  // to show a screen (for a key, a wait, a sound or a show) that looked
+  // different from the one it showed last.
+  int repaints = 0;
   double clock = 8 * 3600.0;
+  std::vector<Shown> shown;
 
  private:
   struct Step {
@@ -63,7 +83,10 @@ class HeadlessTerminal : public Terminal {
     int quietPolls = 0;
     std::function<void()> action;
   };
+  void showing(const Screen& screen);
+
   std::deque<Step> script_;
+  std::optional<Screen> lastShown_;
 };
 
 // A printer port that keeps every byte, job by job, and fails on request.
@@ -76,14 +99,17 @@ class CapturePort : public PrinterPort {
   void failSubmit(PrinterStatus status, int times = 1);
 
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
+  void nameJob(std::string_view title) override { title_ = title; }
   void endJob() override;
   PrinterStatus submitJob() override;
   void discardJob() override { ++discarded; }
 
   // Every byte printed so far, over all jobs.
   std::string bytes;
-  // One entry per printout ended with endJob (those with bytes only).
+  // One entry per printout ended with endJob (those with bytes only), and
+  // the title each was given ("" when none).
   std::vector<std::string> jobs;
+  std::vector<std::string> titles;
   int sends = 0;
   int submits = 0;
   int discarded = 0;
@@ -96,6 +122,7 @@ class CapturePort : public PrinterPort {
   std::deque<Fault> faults_;
   std::deque<PrinterStatus> submitFaults_;
   size_t jobStart_ = 0;
+  std::string title_;
 };
 
 // A console on the headless backend: the usual fixture of scenario tests.

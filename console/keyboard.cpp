@@ -89,7 +89,7 @@ std::string Keyboard::editLine() {
     } else if (c == 27) {
       for (; !line.empty(); line.pop_back()) screen_.rubOut();
     } else if (static_cast<uint8_t>(c) < 32 || line.size() >= kMaxLine) {
-      terminal_.bell();
+      terminal_.bell(screen_);
     } else {
       line += c;
       screen_.write(std::string_view(&c, 1));
@@ -101,22 +101,31 @@ std::string Keyboard::editLine() {
 
 std::string Keyboard::readTyped(std::string_view prompt, bool questionMark, Kind kind,
                                 double* number) {
+  const Screen asked = screen_;  // the question as the caller placed it
+  const int row = screen_.cursorRow();
+  const int messageRow = row < Screen::kRows ? row + 1 : row - 1;
+  bool redone = false;
   for (;;) {
     screen_.write(prompt);
     if (questionMark) screen_.write("? ");
     std::optional<std::string> item = singleItem(editLine());
-    if (item && kind == Kind::kText) return *item;
-    if (item) {
+    bool taken = item && kind == Kind::kText;
+    if (item && !taken) {
       std::optional<double> value = parseTypedNumber(*item);
       if (value && kind == Kind::kInteger) value = roundHalfEven(*value);
-      bool inRange = value && (kind == Kind::kInteger ? *value >= -32768 && *value <= 32767
-                                                      : std::fabs(*value) <= FLT_MAX);
-      if (inRange) {
-        *number = *value;
-        return *item;
-      }
+      taken = value && (kind == Kind::kInteger ? *value >= -32768 && *value <= 32767
+                                               : std::fabs(*value) <= FLT_MAX);
+      if (taken) *number = *value;
     }
-    screen_.writeLine(kRedoFromStart);
+    if (taken) {
+      // The message goes, unless the answer itself ran on into its row.
+      if (redone && screen_.cursorRow() <= messageRow) screen_.copyRow(asked, messageRow);
+      return *item;
+    }
+    screen_ = asked;
+    screen_.writeAt(messageRow, 1, kRedoFromStart);
+    screen_.locate(asked.cursorRow(), asked.cursorColumn());
+    redone = true;
   }
 }
 

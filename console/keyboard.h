@@ -39,7 +39,10 @@ class Keyboard {
   // Writes `prompt` (and "? " when `questionMark`), reads one edited line and
   // returns it as one text item: blanks around it dropped, a quoted item
   // taken between its quotes. A line of several comma-separated items gets
-  // "?Redo from start" on a new line and is asked again.
+  // "?Redo from start" on the row below the question (the row above on row
+  // 25), and the question is asked again in its place, on the screen as it
+  // was when it was first asked; the message row is given back its cells
+  // once an answer is taken. Nothing scrolls.
   std::string readItem(std::string_view prompt, bool questionMark);
   // As readItem, but the item must be a number (the empty line is 0) within
   // single precision.

@@ -57,20 +57,48 @@ TEST_F(KeyboardTest, ReadItemTakesAQuotedItemWhole) {
   EXPECT_EQ(kb.readItem("", false), " a, b ");
 }
 
+// The question is asked again in its place with the message below it; once
+// answered, the message row is as it was.
 TEST_F(KeyboardTest, ACommaAsksAgainWithRedoFromStart) {
+  screen.writeAt(6, 30, "KEPT");
   screen.locate(5, 1);
-  h.terminal.type("3,4\r").type("5\r");
+  h.terminal.type("3,4\r")
+      .then([&] {
+        EXPECT_EQ(screen.rowText(5), "CLASS?");
+        EXPECT_EQ(screen.rowText(6), "?Redo from start" + std::string(13, ' ') + "KEPT");
+        EXPECT_EQ(screen.cursorRow(), 5);
+        EXPECT_EQ(screen.cursorColumn(), 8);
+      })
+      .type("5\r");
   EXPECT_EQ(kb.readItem("CLASS", true), "5");
-  EXPECT_EQ(screen.rowText(5), "CLASS? 3,4");
-  EXPECT_EQ(screen.rowText(6), "?Redo from start");
-  EXPECT_EQ(screen.rowText(7), "CLASS? 5");
+  EXPECT_EQ(screen.rowText(5), "CLASS? 5");
+  EXPECT_EQ(screen.rowText(6), std::string(29, ' ') + "KEPT");
+  EXPECT_EQ(screen.rowText(7), "");
+  EXPECT_EQ(screen.cursorRow(), 6);
+}
+
+// On the last row the message goes above the question, and nothing scrolls.
+TEST_F(KeyboardTest, RedoFromStartOnTheLastRow) {
+  screen.writeAt(1, 1, "TOP");
+  screen.locate(25, 10);
+  h.terminal.type("1,2\r").then([&] {
+    EXPECT_EQ(screen.rowText(24), "?Redo from start");
+    EXPECT_EQ(screen.rowText(25), std::string(9, ' ') + "?");
+    EXPECT_EQ(screen.rowText(1), "TOP");
+  });
+  h.terminal.type("x\r");
+  EXPECT_EQ(kb.readItem("", true), "x");
 }
 
 TEST_F(KeyboardTest, NumbersMustBeWellFormedAndInRange) {
-  h.terminal.type("12x\r").type("40000\r").type("2.5\r");
+  h.terminal.type("12x\r")
+      .then([&] { EXPECT_EQ(screen.rowText(2), "?Redo from start"); })
+      .type("40000\r")
+      .then([&] { EXPECT_EQ(screen.rowText(1), "N"); })
+      .type("2.5\r");
   EXPECT_EQ(kb.readInteger("N", false), 2);  // halves to even
-  EXPECT_EQ(screen.rowText(2), "?Redo from start");
-  EXPECT_EQ(screen.rowText(4), "?Redo from start");
+  EXPECT_EQ(screen.rowText(1), "N2.5");
+  EXPECT_EQ(screen.rowText(2), "");
   h.terminal.type("1e39\r").type("\r");
   EXPECT_EQ(kb.readNumber("", false), 0.0);  // ENTER alone is 0
   h.terminal.type("-32768\r");

@@ -10,8 +10,10 @@
 namespace quorvel {
 
 void Printer::write(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
+  if (text.empty()) return;
+  jobOpen_ = true;
+  std::string& bytes = held_;
+  const size_t fresh = bytes.size();  // what came before holds no line end
   for (char c : text) {
     auto byte = static_cast<uint8_t>(c);
     if (byte >= 32) {
@@ -25,7 +27,21 @@ void Printer::write(std::string_view text) {
     }
     bytes += c;
   }
-  deliver(bytes);
+  size_t sent = 0;
+  for (size_t end = fresh; end < held_.size(); ++end) {
+    if (held_[end] != '\n' && held_[end] != '\f') continue;
+    if (!deliver(std::string_view(held_).substr(sent, end + 1 - sent))) {
+      held_.clear();
+      return;
+    }
+    sent = end + 1;
+  }
+  held_.erase(0, sent);
+}
+
+void Printer::flush() {
+  if (!held_.empty()) deliver(held_);
+  held_.clear();
 }
 
 void Printer::writeLine(std::string_view text) {
@@ -59,24 +75,45 @@ void Printer::nextZone() {
   }
 }
 
-void Printer::deliver(std::string_view bytes) {
-  if (bytes.empty()) return;
+bool Printer::deliver(std::string_view bytes) {
+  if (bytes.empty()) return true;
   jobOpen_ = true;
   const bool outer = !busy_;
   busy_ = true;
+  bool whole = true;
   while (!bytes.empty()) {
+    console_.show();  // the message written for the printout is seen while it prints
     size_t accepted = 0;
     PrinterStatus status = port_.send(bytes, accepted);
     bytes.remove_prefix(accepted < bytes.size() ? accepted : bytes.size());
     if (status == PrinterStatus::kReady) continue;
     char key = printerFaultDialogue(console_, form_, status);
     if (abortKey_) *abortKey_ = key;
-    if (key == 'S') break;
+    if (key == 'S') {
+      whole = false;
+      break;
+    }
   }
   if (outer) busy_ = false;
+  return whole;
+}
+
+void Printer::nameJob(std::string_view name) {
+  title_ = kJobTitlePrefix;
+  title_ += name;
 }
 
 void Printer::endJob() {
+  // While an exception ends the operation there is no dialogue: one try.
+  const bool unwinding = std::uncaught_exceptions() > 0;
+  if (!held_.empty() && !unwinding) deliver(held_);
+  if (!held_.empty() && unwinding) {
+    size_t accepted = 0;
+    port_.send(held_, accepted);
+  }
+  held_.clear();
+  port_.nameJob(title_);
+  title_.clear();
   port_.endJob();
   width_ = kDefaultWidth;
   column_ = 0;
@@ -84,8 +121,6 @@ void Printer::endJob() {
   const bool outer = !busy_;
   busy_ = true;
   PrinterStatus status = port_.submitJob();
-  // While an exception ends the operation there is no dialogue: one try.
-  const bool unwinding = std::uncaught_exceptions() > 0;
   while (status != PrinterStatus::kReady && !unwinding) {
     const char key = printerFaultDialogue(console_, form_, status);
     if (abortKey_) *abortKey_ = key;
@@ -127,6 +162,8 @@ void Printer::printRows(const std::string& rows) {
   const Screen saved = console_.screen;
   const int width = width_;
   char* const armedKey = abortKey_;
+  std::string title = std::move(title_);  // a printout named but not yet begun
+  nameJob("screen");
   char key = 'X';
   abortKey_ = &key;
   for (size_t start = 0; start < rows.size() && key != 'S';) {
@@ -136,6 +173,7 @@ void Printer::printRows(const std::string& rows) {
   }
   endJob();
   width_ = width;
+  title_ = std::move(title);
   abortKey_ = armedKey;
   console_.screen = saved;
 }

@@ -13,6 +13,9 @@ class Screen;
 
 enum class PrinterStatus { kReady, kNotReady, kOutOfPaper };
 
+// How the titles of printouts begin, in a print queue and in their PDFs.
+inline constexpr std::string_view kJobTitlePrefix = "QUORVEL ";
+
 // Where printed bytes go. Abstract so it can be mocked out for tests.
 class PrinterPort {
  public:
@@ -20,6 +23,10 @@ class PrinterPort {
   // Sends `bytes`; `accepted` tells how many of them were taken. Anything
   // but kReady means the rest was not, and a later send starts again there.
   virtual PrinterStatus send(std::string_view bytes, size_t& accepted) = 0;
+  // The title of the printout about to end (called before each endJob; empty
+  // when it was not named). Ports that hand whole printouts to a print queue
+  // or make PDFs of them title them so; others print no title.
+  virtual void nameJob(std::string_view /*title*/) {}
   // The printout is complete: the next byte starts a new one.
   virtual void endJob() = 0;
   // A port that sends whole printouts sends the one just ended (after
@@ -42,14 +49,20 @@ class Printer {
   // How many columns of the current line have been printed (0 at its start).
   int column() const { return column_; }
 
-  // Each call is one write: when the printer fails during it, the fault
-  // dialogue runs; any key retries the bytes not yet taken, "S" abandons
-  // them and leaves "S" in the armed abort key.
+  // The unit of printing is the printed line: bytes are held until the line
+  // they belong to ends (a line feed or a form feed) and then go to the port
+  // in one send. When the printer fails during it, the fault dialogue runs;
+  // any key retries the bytes not yet taken, "S" abandons the rest of that
+  // line, with whatever else this call wrote, and leaves "S" in the armed
+  // abort key.
   // Bytes of 32 and above advance the column, a carriage return sets it back
   // to 0, other control bytes leave it.
   void write(std::string_view text);
   // write, then a carriage return and a line feed.
   void writeLine(std::string_view text = {});
+  // Sends what is held of the unfinished line now, in one send: for the
+  // printer probe, a blank and a backspace sent without a line end.
+  void flush();
   void writeNumber(double value);
   // Blanks up to column `column` (1-based), first ending the line when the
   // printer is already past it.
@@ -58,7 +71,14 @@ class Printer {
   void spaces(int count);
   // Moves to the next 14-column print zone of the line width.
   void nextZone();
-  // Ends the printout (see PrinterPort::endJob) and has the port send it:
+  // Names the printout in progress, or the next one when none is: what it is
+  // and for which class, for example "class 3 grade sheet", which its port
+  // gets as the title "QUORVEL class 3 grade sheet" at its end. No printed
+  // byte changes.
+  void nameJob(std::string_view name);
+  // Sends what is held of an unfinished line (while an exception ends the
+  // operation, in one try without the dialogue), then ends the printout (see
+  // PrinterPort::endJob) and has the port send it:
   // when that fails the fault dialogue runs, any key sends the printout again,
   // "S" drops it. The next printout starts at column 0 with the default width
   // of 80 columns.
@@ -80,7 +100,8 @@ class Printer {
   char* abortKey() const { return abortKey_; }
 
  private:
-  void deliver(std::string_view bytes);
+  // Sends `bytes` through the fault dialogue; false when "S" abandoned them.
+  bool deliver(std::string_view bytes);
   void printRows(const std::string& rows);
 
   Console& console_;
@@ -88,9 +109,11 @@ class Printer {
   static constexpr int kDefaultWidth = 80;
   int width_ = kDefaultWidth;
   int column_ = 0;
+  std::string held_;  // the bytes of the line not yet ended
   FaultForm form_ = FaultForm::kMainModule;
   char* abortKey_ = nullptr;
-  bool jobOpen_ = false;              // bytes were sent since the last endJob
+  std::string title_;                 // of the printout in progress or next
+  bool jobOpen_ = false;              // bytes were written since the last endJob
   bool busy_ = false;                 // sending, in the fault dialogue, or printing a screen
   std::vector<std::string> screens_;  // print screens waiting for the printout to end
 };

@@ -43,6 +43,7 @@ TEST_F(PrinterTest, ControlBytesDoNotMoveTheColumn) {
   printer.tab(3);  // past it: a new line first
   printer.spaces(-2);
   printer.spaces(2);
+  printer.flush();
   EXPECT_EQ(h.printer.bytes,
             "\x1b"
             "Eab\x0f"
@@ -57,6 +58,10 @@ TEST_F(PrinterTest, NotReadyThenAnyKeyRetriesTheSameBytes) {
   EXPECT_EQ(h.con.abortKey, 'R');
   EXPECT_EQ(screen.rowText(10), "                 ONE MOMENT PLEASE");
   EXPECT_EQ(h.terminal.beeps, 1);
+  // The dialogue was on the screen at its beep, and the message while the
+  // bytes were sent again.
+  EXPECT_TRUE(h.terminal.sawAt(Shown::At::kBeep, 1, ""));
+  EXPECT_TRUE(h.terminal.sawAt(Shown::At::kShow, 10, "ONE MOMENT PLEASE"));
 }
 
 TEST_F(PrinterTest, OutOfPaperThenSAbandonsTheWrite) {
@@ -74,16 +79,16 @@ TEST_F(PrinterTest, OutOfPaperThenSAbandonsTheWrite) {
 TEST_F(PrinterTest, AnExtendedKeyAtTheDialogueRetriesAndLeavesNothingBehind) {
   h.printer.failNext(PrinterStatus::kNotReady);
   h.terminal.type(Key{0, scan::kDelete}).type("k");  // Delete's scan code is "S"
-  printer.write("X");
-  EXPECT_EQ(h.printer.bytes, "X");
+  printer.writeLine("X");
+  EXPECT_EQ(h.printer.bytes, "X\r\n");
   EXPECT_EQ(h.con.keyboard.waitOneKey(), 'k');
 }
 
 TEST_F(PrinterTest, AFaultThatPersistsBringsTheDialogueBack) {
   h.printer.failNext(PrinterStatus::kNotReady, 2);
   h.terminal.type("a").type("b");
-  printer.write("X");
-  EXPECT_EQ(h.printer.bytes, "X");
+  printer.writeLine("X");
+  EXPECT_EQ(h.printer.bytes, "X\r\n");
   EXPECT_EQ(h.terminal.beeps, 2);
   EXPECT_EQ(h.printer.sends, 3);
 }
@@ -119,12 +124,52 @@ TEST_F(PrinterTest, EachFormHasItsPlacesAndItsAbortKey) {
     // The main form discards the "s" typed ahead and waits for "q"; the
     // others take the "s" at once.
     k.terminal.typeAhead("s").then(checkDialogue).type("q");
-    k.con.printer.write("x");
+    k.con.printer.writeLine("x");
     if (!c.discards) checkDialogue();
     EXPECT_EQ(ownKey, c.discards ? 'Q' : 'S');
-    EXPECT_EQ(k.printer.bytes, c.discards ? "x" : "");
+    EXPECT_EQ(k.printer.bytes, c.discards ? "x\r\n" : "");
     EXPECT_EQ(k.con.abortKey, 'X');
   }
+}
+
+// A line written in pieces goes to the port in one send when it ends, so
+// that one answer in the fault dialogue applies to the whole line: S leaves
+// nothing of it, and the lines after it are whole.
+TEST_F(PrinterTest, TheUnitOfPrintingIsTheLine) {
+  printer.write("CLASS ");
+  printer.writeNumber(1);
+  printer.write("      MARKING PERIOD");
+  printer.writeNumber(2);
+  EXPECT_EQ(h.printer.sends, 0);
+  printer.writeLine();
+  EXPECT_EQ(h.printer.sends, 1);
+  EXPECT_EQ(h.printer.bytes, "CLASS  1       MARKING PERIOD 2 \r\n");
+
+  h.printer.failNext(PrinterStatus::kNotReady);
+  h.terminal.type("s");
+  printer.write("LOST ");
+  printer.writeNumber(3);
+  printer.writeLine("LINE");
+  EXPECT_EQ(h.con.abortKey, 'S');
+  printer.write("\r\f");  // a form feed ends a line too
+  printer.writeLine("NEXT");
+  EXPECT_EQ(h.printer.bytes, "CLASS  1       MARKING PERIOD 2 \r\n\r\fNEXT\r\n");
+  EXPECT_EQ(h.printer.sends, 4);  // the failed one, then "\r\f" and "NEXT"
+  EXPECT_EQ(h.terminal.beeps, 1);
+
+  // A write of several lines sends each alone; S drops the rest of it.
+  printer.setWidth(4);
+  printer.write("aaaabbbb\r\ncc");
+  EXPECT_EQ(h.printer.sends, 6);
+  h.printer.failNext(PrinterStatus::kOutOfPaper);
+  h.terminal.type("S");
+  printer.writeLine("dd\r\neeee");
+  printer.writeLine("ff");
+  EXPECT_EQ(h.printer.bytes.substr(h.printer.bytes.size() - 16), "aaaa\r\nbbbb\r\nff\r\n");
+  // The probe: a blank and a backspace sent now, without a line end.
+  printer.write(" \b");
+  printer.flush();
+  EXPECT_EQ(h.printer.bytes.substr(h.printer.bytes.size() - 2), " \b");
 }
 
 TEST_F(PrinterTest, APrintSectionEndsItsPrintoutAndRestoresTheForm) {
@@ -149,6 +194,7 @@ TEST_F(PrinterTest, APrintSectionEndsItsPrintoutAndRestoresTheForm) {
   }
   EXPECT_EQ(printer.width(), 80);
   EXPECT_EQ(printer.column(), 0);
+  EXPECT_EQ(h.printer.jobs.back(), std::string(120, '-'));  // an unfinished line is sent at the end
 }
 
 TEST_F(PrinterTest, AWholePrintoutNotSentRaisesTheDialogueAtItsEnd) {
@@ -216,6 +262,38 @@ TEST_F(PrintScreenTest, APrintoutInProgressIsNotDisturbed) {
     EXPECT_EQ(printer.width(), 132);
   }
   EXPECT_EQ(h.printer.jobs, (std::vector<std::string>{"REPORT\r\nEND\r\n", screenRows()}));
+}
+
+// A printout's name reaches its port as its title when it ends, and only
+// that printout's: a screen printed before it began, or while it was made,
+// is titled as a screen.
+TEST_F(PrintScreenTest, EachPrintoutEndsWithItsOwnTitle) {
+  {
+    PrintJob job(printer);
+    printer.nameJob("class 3 grade sheet");
+    h.terminal.typeAhead(kCtrlP);
+    EXPECT_EQ(h.con.keyboard.poll(), "");  // before the first byte
+    printer.writeLine("GRADES");
+    h.terminal.typeAhead(kCtrlP);
+    EXPECT_EQ(h.con.keyboard.poll(), "");  // while it is made
+  }
+  {
+    PrintJob job(printer);
+    printer.writeLine("UNNAMED");
+  }
+  {
+    PrintJob job(printer);
+    printer.nameJob("class 4 class sheet");
+  }  // abandoned before its first byte: the next printout is not named so
+  {
+    PrintJob job(printer);
+    printer.writeLine("UNNAMED TOO");
+  }
+  EXPECT_EQ(h.printer.jobs, (std::vector<std::string>{screenRows(), "GRADES\r\n", screenRows(),
+                                                      "UNNAMED\r\n", "UNNAMED TOO\r\n"}));
+  EXPECT_EQ(h.printer.titles,
+            (std::vector<std::string>{"QUORVEL screen", "QUORVEL class 3 grade sheet",
+                                      "QUORVEL screen", "", ""}));
 }
 
 TEST_F(PrintScreenTest, TheScreenSurvivesAFaultAndSStopsOnlyThePrintScreen) {

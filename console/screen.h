@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct Cell {
   uint8_t bg = 0;
   bool operator==(const Cell&) const = default;
 };
+static_assert(sizeof(Cell) == 3, "cells are compared byte by byte");
 
 // Where the next print zone starts for a cursor at `column` (1-based) on a
 // line of `width` columns: zones start at 1 + 14k and are used only where 14
@@ -74,6 +76,14 @@ class Screen {
   std::string text(int row, int column, int length) const;
   // The whole row without its trailing blanks.
   std::string rowText(int row) const;
+  // Whether every cell is the same as on `other`.
+  bool sameCells(const Screen& other) const {
+    return std::memcmp(cells_.data(), other.cells_.data(), sizeof cells_) == 0;
+  }
+  // Gives `row` the cells it has on `other`. REQUIRES: 1 <= row <= 25.
+  void copyRow(const Screen& other, int row) { cells_[row - 1] = other.cells_[row - 1]; }
+
+  bool operator==(const Screen&) const = default;
 
  private:
   void put(uint8_t ch);

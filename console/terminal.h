@@ -12,6 +12,8 @@ namespace quorvel {
 
 // A clock tick: tone durations are given in ticks.
 inline constexpr double kTicksPerSecond = 18.2;
+// How long a beep lasts, as on a PC.
+inline constexpr double kBeepSeconds = 0.25;
 
 // One keystroke: an ordinary key is its code-page-437 byte with scan 0; an
 // extended key (arrows, function keys, ...) has code 0 and its PC scan code.
@@ -39,6 +41,13 @@ inline constexpr uint8_t kF12 = 134;
 inline constexpr uint8_t kPrintScreen = 55;  // the PrtSc key
 }  // namespace scan
 
+// Whether `a` and `b` look the same on a terminal: the same cells, border
+// and cursor (the colours for the next write are not seen).
+inline bool sameOnTerminal(const Screen& a, const Screen& b) {
+  return a.border() == b.border() && a.cursorVisible() == b.cursorVisible() &&
+         a.cursorRow() == b.cursorRow() && a.cursorColumn() == b.cursorColumn() && a.sameCells(b);
+}
+
 class Terminal {
  public:
   virtual ~Terminal() = default;
@@ -48,10 +57,14 @@ class Terminal {
   virtual std::optional<Key> readKey(const Screen& screen, double seconds) = 0;
   // Shows `screen` and lets `seconds` pass. Keys typed meanwhile stay queued.
   virtual void wait(const Screen& screen, double seconds) = 0;
-  // A tone of `hz` lasting `ticks` clock ticks of 1/18.2 second; 32767 Hz is
-  // silent.
+  // Shows `screen`, then plays a tone of `hz` lasting `ticks` clock ticks of
+  // 1/18.2 second; 32767 Hz is silent.
   virtual void tone(const Screen& screen, int hz, double ticks) = 0;
-  virtual void bell() = 0;
+  // Shows `screen` and sounds the beeper, which lasts kBeepSeconds.
+  virtual void bell(const Screen& screen) = 0;
+  // Shows `screen` now: before work that takes a while, so that the message
+  // written for it is seen.
+  virtual void show(const Screen& screen) = 0;
   virtual double secondsSinceMidnight() = 0;
 };
 

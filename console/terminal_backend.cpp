@@ -5,9 +5,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <termios.h>
+
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -23,11 +28,34 @@ namespace {
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// What the signal handlers write to put the terminal back, prepared while
+// the terminal is set up: a handler may call only async-signal-safe
+// functions, so it cannot ask curses to restore the terminal.
+char restoreBytes[256];
+size_t restoreLength = 0;
+termios shellModes;
+bool haveShellModes = false;
+
+void addRestoreCapability(const char* name) {
+  const char* text = tigetstr(name);
+  // tigetstr answers (char*) -1 for a name that is no string capability.
+  if (text == nullptr || reinterpret_cast<std::intptr_t>(text) == -1) return;
+  const size_t length = std::strlen(text);
+  if (restoreLength + length > sizeof restoreBytes) return;
+  std::copy(text, text + length, restoreBytes + restoreLength);
+  restoreLength += length;
+}
+
 void restoreAndExit(int signal) {
-  endwin();
+  if (restoreLength > 0) {
+    ssize_t written = ::write(STDOUT_FILENO, restoreBytes, restoreLength);
+    (void)written;
+  }
+  if (haveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
   _exit(128 + signal);
 }
 
+// A key curses decoded from the terminal description, as a PC key.
 std::optional<Key> extendedKey(int code) {
   if (code >= KEY_F(1) && code <= KEY_F(10))
     return Key{0, static_cast<uint8_t>(scan::kF1 + code - KEY_F(1))};
@@ -56,6 +84,8 @@ std::optional<Key> extendedKey(int code) {
       return Key{0, scan::kF11};
     case KEY_F(12):
       return Key{0, scan::kF12};
+    case KEY_BTAB:
+      return Key{0, 15};
     case KEY_PRINT:
       return Key{0, scan::kPrintScreen};
     case KEY_ENTER:
@@ -76,13 +106,24 @@ double now() {
 
 TerminalBackend::TerminalBackend() {
   std::setlocale(LC_ALL, "");
-  set_escdelay(25);
+  set_escdelay(kSequenceGapMs);
+  haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
   initscr();
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  // Ctrl-S and Ctrl-Q are keys, not flow control that would freeze the
+  // screen; curses keeps these modes as the program's own.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+    def_prog_mode();
+  }
+  for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
   if (has_colors()) {
     start_color();
     manyColours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
@@ -94,6 +135,13 @@ TerminalBackend::TerminalBackend() {
         short colour = static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0));
         init_pair(static_cast<short>(index), colour, kCursesColour[bg]);
       }
+    }
+  }
+  for (int fg = 0; fg < 32; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      int attributes = 0;
+      const int pair = pairFor(fg, bg, &attributes);
+      styles_[fg][bg] = Style{static_cast<attr_t>(attributes), static_cast<short>(pair)};
     }
   }
   struct sigaction action {};
@@ -110,6 +158,7 @@ TerminalBackend::~TerminalBackend() {
 }
 
 int TerminalBackend::pairFor(int fg, int bg, int* attributes) const {
+  // Asked once per colour pair, when the terminal is set up (see styles_).
   if (fg >= 16) *attributes |= A_BLINK;
   fg &= 15;
   if (!has_colors()) {
@@ -122,64 +171,108 @@ int TerminalBackend::pairFor(int fg, int bg, int* attributes) const {
   return bg * 8 + ((fg & 7) ^ 7);
 }
 
+void TerminalBackend::drawCell(int y, int x, const Cell& c) {
+  cchar_t cc;
+  wchar_t text[2] = {static_cast<wchar_t>(cp437Glyph(c.ch)), 0};
+  const Style& style = styles_[c.fg & 31][c.bg & 7];
+  setcchar(&cc, text, style.attributes, style.pair, nullptr);
+  mvadd_wch(y, x, &cc);  // ERR at the last cell of the window, drawn all the same
+}
+
 void TerminalBackend::draw(const Screen& screen) {
-  erase();
-  if (LINES < Screen::kRows || COLS < Screen::kColumns) {
+  // Only what changed since the last time is drawn; when nothing did, the
+  // terminal is not written to. doupdate with nothing to do only takes in a
+  // window resize that came meanwhile (curses notices one there or in a key
+  // read that was waiting when it came).
+  const bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
+  if (sameWindow && sameOnTerminal(screen, shown_)) {
+    doupdate();
+    return;
+  }
+  const bool small = LINES < Screen::kRows || COLS < Screen::kColumns;
+  if (small) {
+    if (sameWindow) {
+      doupdate();
+      return;
+    }
+    erase();
     curs_set(0);
     std::string notice = "Please make this window at least 80 x 25 (it is " + std::to_string(COLS) +
                          " x " + std::to_string(LINES) + ")";
     mvaddnstr(0, 0, notice.c_str(), COLS);
     refresh();
+    shownValid_ = true;
+    shownLines_ = LINES;
+    shownColumns_ = COLS;
+    shown_ = Screen();
     return;
   }
   const int top = (LINES - Screen::kRows) / 2;
   const int left = (COLS - Screen::kColumns) / 2;
-  if (LINES > Screen::kRows || COLS > Screen::kColumns) {
-    int attributes = 0;
-    int pair = pairFor(0, screen.border() & 7, &attributes);
-    cchar_t blank;
-    wchar_t text[2] = {L' ', 0};
-    setcchar(&blank, text, static_cast<attr_t>(attributes), static_cast<short>(pair), nullptr);
-    for (int y = 0; y < LINES; ++y)
-      for (int x = 0; x < COLS; ++x) mvadd_wch(y, x, &blank);
+  const bool full = !sameWindow || (screen.border() & 7) != (shown_.border() & 7);
+  if (full) {
+    erase();
+    if (LINES > Screen::kRows || COLS > Screen::kColumns) {
+      Cell blank{' ', 0, static_cast<uint8_t>(screen.border() & 7)};
+      for (int y = 0; y < LINES; ++y)
+        for (int x = 0; x < COLS; ++x) drawCell(y, x, blank);
+    }
   }
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& c = screen.cell(row, column);
-      int attributes = 0;
-      int pair = pairFor(c.fg, c.bg, &attributes);
-      wchar_t text[2] = {static_cast<wchar_t>(cp437Glyph(c.ch)), 0};
-      cchar_t cc;
-      setcchar(&cc, text, static_cast<attr_t>(attributes), static_cast<short>(pair), nullptr);
-      mvadd_wch(top + row - 1, left + column - 1, &cc);  // ERR at the last cell, drawn all the same
+      if (full || !(c == shown_.cell(row, column))) drawCell(top + row - 1, left + column - 1, c);
     }
   }
-  curs_set(screen.cursorVisible() ? 1 : 0);
+  if (full || screen.cursorVisible() != shown_.cursorVisible())
+    curs_set(screen.cursorVisible() ? 1 : 0);
   move(top + screen.cursorRow() - 1, left + screen.cursorColumn() - 1);
   refresh();
+  shown_ = screen;
+  shownValid_ = true;
+  shownLines_ = LINES;
+  shownColumns_ = COLS;
 }
 
 std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds) {
   const double deadline = now() + seconds;
   for (;;) {
+    while (auto decoded = decoder_.next()) {
+      if (!decoded->refused) return decoded->key;
+      bell(screen);  // no such character on the PC
+    }
     draw(screen);
-    double left = seconds < 0 ? -1 : deadline - now();
-    timeout(seconds < 0 ? -1 : static_cast<int>(std::lround(std::max(left, 0.0) * 1000)));
-    wint_t ch = 0;
-    int kind = wget_wch(stdscr, &ch);
-    if (kind == KEY_CODE_YES) {
-      if (ch == KEY_RESIZE) continue;
-      if (auto key = extendedKey(static_cast<int>(ch))) return key;
-    } else if (kind == OK) {
-      if (ch == '\r' || ch == '\n') return Key{13, 0};
-      if (ch == 127 || ch == 8) return Key{8, 0};
-      if (ch < 32) return Key{static_cast<uint8_t>(ch), 0};
-      if (auto byte = cp437Byte(static_cast<char32_t>(ch))) return Key{*byte, 0};
-      bell();  // no such character on the PC
-    } else if (seconds >= 0) {
+    // The rest of an escape sequence or of a character comes at once; when
+    // it does not, what came is a key of its own (ESC alone) or is dropped.
+    const double left = seconds < 0 ? -1 : std::max(deadline - now(), 0.0);
+    int ms = left < 0 ? -1 : static_cast<int>(std::lround(left * 1000));
+    if (decoder_.midSequence() && (ms < 0 || ms < kSequenceGapMs)) ms = kSequenceGapMs;
+    timeout(ms);
+    const int ch = getch();
+    if (ch == ERR) {
+      if (decoder_.midSequence()) {
+        decoder_.idle();
+        continue;
+      }
+      if (seconds >= 0) return std::nullopt;
+      continue;
+    }
+    if (ch == KEY_RESIZE) {
+      shownValid_ = false;  // the whole window is drawn again
+      continue;
+    }
+    if (ch >= KEY_MIN) {
+      if (auto key = extendedKey(ch)) decoder_.feedKey(*key);
+    } else {
+      decoder_.feedByte(static_cast<uint8_t>(ch));
+    }
+    if (seconds >= 0 && now() >= deadline && !decoder_.midSequence()) {
+      while (auto decoded = decoder_.next()) {
+        if (!decoded->refused) return decoded->key;
+        bell(screen);
+      }
       return std::nullopt;
     }
-    if (seconds >= 0 && now() >= deadline) return std::nullopt;
   }
 }
 
@@ -193,7 +286,11 @@ void TerminalBackend::tone(const Screen& screen, int, double ticks) {
   wait(screen, ticks / kTicksPerSecond);
 }
 
-void TerminalBackend::bell() { beep(); }
+void TerminalBackend::bell(const Screen& screen) {
+  draw(screen);
+  beep();
+  napms(static_cast<int>(std::lround(kBeepSeconds * 1000)));
+}
 
 double TerminalBackend::secondsSinceMidnight() {
   timespec ts{};

@@ -21,6 +21,7 @@ void deleteDayDialogue(Console& con, AttendanceClass& cls) {
   if (!day) return;
   con.screen.clear();
   con.screen.writeAt(10, 10, "ONE MOMENT PLEASE");
+  con.show();
   DayTable days = readDayTable(cls.attendance);
   deleteDay(cls.attendance, days, cls.roster, cls.counts.studentCount, day->index);
 }

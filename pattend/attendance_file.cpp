@@ -86,6 +86,7 @@ DayPlace findDay(Console& con, const DayTable& days, const std::string& month,
   for (int i = n; i >= 1; --i) {
     if (i == n - 1) {
       con.screen.writeAt(15, 20, "SORTING PLEASE WAIT");
+      con.show();
     }
     DayDate date = readDayDate(days, i);
     if (date.month == month && date.day == day) return {i, 0};

@@ -266,7 +266,7 @@ TEST_F(AttendanceMenuTest, AHundredAndFirstDayIsRefusedWithEveryFileUnchanged) {
   EXPECT_FALSE(chooseAttendanceDay(con, *cls, true).has_value());
   EXPECT_EQ(screen.rowText(12), std::string(19, ' ') + "ATTENDANCE FILE IS FULL (100 DAYS)");
   EXPECT_EQ(keys.beeps, 3);
-  EXPECT_DOUBLE_EQ(keys.clock - start, 3);
+  EXPECT_DOUBLE_EQ(keys.clock - start, 3 + kBeepSeconds);  // the message's hold and a beep
   cls.reset();
   EXPECT_EQ(allFiles(), before);
 

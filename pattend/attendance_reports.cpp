@@ -129,8 +129,10 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
 
   PrintSection section(con.printer, FaultForm::kAttendance, &abortKey);
   Printer& p = con.printer;
+  p.nameJob("class " + std::to_string(cls.number) + " attendance grid");
   p.setWidth(132);
   p.write(" \b");
+  p.flush();
   if (stopped(abortKey)) return AfterChoice::kLeave;
   p.write(std::string(epson::kEscCondensed) + std::string(epson::kLineSpacingEighth));
   p.writeLine(std::string(28, ' '));
@@ -185,6 +187,7 @@ AfterChoice printFrequentAbsentees(Console& con, AttendanceClass& cls, char& abo
 
   PrintSection section(con.printer, FaultForm::kAttendance, &abortKey);
   Printer& p = con.printer;
+  p.nameJob("class " + std::to_string(cls.number) + " frequent absentees");
   p.writeLine();
   if (stopped(abortKey)) return AfterChoice::kLeave;
   p.writeLine("THE FOLLOWING STUDENTS HAVE " + numberText(minimum) +
@@ -246,6 +249,7 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
 
   PrintSection section(con.printer, FaultForm::kAttendance, &abortKey);
   Printer& p = con.printer;
+  p.nameJob("absent on " + month + "/" + day);
   bool first = true;
   for (int number : classes) {
     if (number < 1 || number > 7) {
@@ -258,6 +262,7 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
       first = false;
       p.write(std::string(epson::kCarriageReturnHigh) + "\r" + std::string(epson::kItalicOff) +
               '\0');
+      p.flush();  // the abort key is tested before the line ends
       if (stopped(abortKey)) return AfterChoice::kLeave;
       std::string heading = "THE FOLLOWING STUDENTS WERE ABSENT ON " + month2 + "/" + day2;
       p.writeLine(leftJustified(heading, 44));

@@ -135,6 +135,7 @@ TEST_F(AttendanceReportsTest, TheGridOfThreeStudentsEndsWithASeparator) {
       " 3 COLE,CAL         |" + std::string(100, ' ') + "  0  0",
   });
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 3 attendance grid"});
   EXPECT_EQ(printed.jobs[0], expected) << visible(printed.jobs[0]) << "\n" << visible(expected);
 }
 
@@ -339,6 +340,7 @@ TEST_F(AttendanceReportsTest, FrequentAbsenteesListTheirDatesThirteenToALine) {
   expected += dateRows(first13) + "TOTAL => 13" + kCrLf + kCrLf + "TARDINESS: " + kCrLf;
   expected += "TOTAL => 0" + kCrLf + kCrLf + kCrLf + "\x0c";
   EXPECT_EQ(printed.bytes, expected) << visible(printed.bytes) << "\n" << visible(expected);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 3 frequent absentees"});
   // The 14th date starts a second line at column 1; a full line is ended once.
   EXPECT_NE(printed.bytes.find(" 9/13" + kCrLf + " 9/14" + kCrLf + "TOTAL => 14"),
             std::string::npos);
@@ -448,6 +450,7 @@ TEST_F(AbsentOnDayTest, TheDayIsLookedUpInEachClassAndAnEmptyClassPrintsOnlyItsH
   std::string expected =
       heading() + classHeading() + fields(two.roster[0]) + "  2" + kCrLf + classHeading() + "\x0c";
   EXPECT_EQ(printed.bytes, expected) << visible(printed.bytes) << "\n" << visible(expected);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL absent on 9/26"});
   EXPECT_FALSE(fileExists("atten5.GDS"));
 }
 

@@ -82,8 +82,10 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
 
   Printer& printer = con.printer;
   PrintJob job(printer);
+  printer.nameJob("class " + std::string(1, state.classDigit) + " final grades");
   state.abortKey = 'X';
   printer.write(" \b");
+  printer.flush();
   if (state.abortKey == 'S') return;
   printHeading(printer, state, weightText, false);
   for (int line = 1; line <= state.studentCount; ++line) {

@@ -76,6 +76,7 @@ TEST_F(FinalGradesScenario, TheWorkedExamplePrintsByteForByte) {
                                            U"\f",
                                        });
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 3 final grades"});
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
   EXPECT_EQ(printed.jobs[0], expected);
 

@@ -47,6 +47,7 @@ void printDescriptions(Console& con, GradeState& state, const GradeRecord& title
 
   Printer& printer = con.printer;
   PrintJob job(printer);
+  printer.nameJob("class " + std::string(1, state.classDigit) + " grade descriptions");
   printer.writeLine();
   printer.writeLine();
   printer.write("                THE GRADES FOR CLASS " + std::string(1, state.classDigit) +

@@ -70,6 +70,7 @@ TEST_F(DescriptionsScenario, ThePrintedListOfThreeColumns) {
       "\f";
   EXPECT_EQ(visible(printed.bytes), visible(expected));
   EXPECT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 3 grade descriptions"});
 }
 
 TEST_F(DescriptionsScenario, HeadingsWithoutADescriptionAreLeftOutAndEnterPrintsNothing) {

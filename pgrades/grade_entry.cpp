@@ -1,5 +1,6 @@
 #include "pgrades/grade_entry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -139,12 +140,18 @@ HeadingAnswer askHeading(Console& con, GradeState& state) {
   }
 
   std::string identifier;
+  // A refused identifier is asked again in the same rows, so that the rows
+  // after it stay where they belong.
+  const int identifierRow = screen.cursorRow();
   for (;;) {
     screen.writeLine("     ENTER A SINGLE LETTER TO IDENTIFY THE WORK  .....");
     identifier = askTyped(con, "     EG.  T - TEST  P - PAPER  X - EXTRA CREDIT  Q -QUIZ    ETC. ");
     screen.writeLine();
     if (identifier.size() <= 1) break;
     con.beep();
+    for (int row = identifierRow; row <= std::min(identifierRow + 2, Screen::kRows); ++row)
+      blankAt(screen, row, 1, Screen::kColumns);
+    screen.locate(identifierRow, 1);
   }
 
   double weight = 0;
@@ -295,6 +302,7 @@ bool gradeStudent(Console& con, GradeState& state, int line) {
         screen.setColor(31);
         screen.write("  ONE MOMENT PLEASE");
         screen.setColor(3);
+        con.show();
       }
     }
     if (state.sameGradeMode == 3) answer = state.storedAnswer;

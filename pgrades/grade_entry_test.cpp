@@ -76,6 +76,43 @@ class GradeEntryScenario : public ScenarioTest {
   }
 };
 
+// Refused answers are asked again in their own rows: an identifier of two
+// letters or with a comma, a mark with a comma; nothing moves down.
+TEST_F(GradeEntryScenario, RefusedAnswersAreAskedAgainInTheirPlace) {
+  start("1", "1");
+  keys.type("9/21\r").type("AB\r").type("XY\r").type("A,B\r");
+  keys.then([&] {
+        EXPECT_EQ(screen.rowText(10), "     ENTER A SINGLE LETTER TO IDENTIFY THE WORK  .....");
+        EXPECT_EQ(screen.rowText(11).substr(0, 16), "     EG.  T - TE");
+        EXPECT_EQ(screen.cursorRow(), 11);
+        EXPECT_EQ(screen.rowText(12), "?Redo from start");
+      })
+      .type("T\r");
+  keys.then([&] {
+        EXPECT_EQ(screen.rowText(12), "");  // the message is gone
+        EXPECT_EQ(screen.cursorRow(), 13);
+        EXPECT_EQ(screen.rowText(13).substr(0, 11), "     WEIGHT");
+      })
+      .type("10\r")
+      .type("CHAPTER 1 TEST\r");
+  keys.type("2\r").type("20\r").type("N\r");
+  keys.type("8,5\r")
+      .then([&] {
+        EXPECT_EQ(screen.text(19, 5, 45), "ENTER THE GRADE FOR STUDENT  1 ADAMS,JOHN    ");
+        EXPECT_EQ(screen.rowText(19).substr(51), "?");
+        EXPECT_EQ(screen.cursorRow(), 19);
+        EXPECT_EQ(screen.cursorColumn(), 54);
+        EXPECT_EQ(screen.rowText(20), "?Redo from start");
+      })
+      .type("17\r")
+      .type("\r")
+      .type("\r")
+      .type("X");
+  run();
+  EXPECT_EQ(fixture::gradeRecordOf(3, 1), studentRecord({entry("9/21", 'T', 85, 10.0f)}, 85));
+  EXPECT_EQ(keys.beeps, 2);  // the two identifiers of two letters
+}
+
 TEST_F(GradeEntryScenario, ANewColumnStoresEachMarkAndItsHeading) {
   start("1", "1");
   keys.type("9/21\r").type("T\r").type("10\r").type("CHAPTER 1 TEST, PART A\r");

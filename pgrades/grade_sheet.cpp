@@ -132,6 +132,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
   }
   printer.write("CLASS " + writtenNumber(state.classNumber) + "      MARKING PERIOD" +
                 writtenNumber(state.period));
+  printer.flush();  // the abort key is tested before the line ends
   if (state.abortKey == 'S') return;
   printer.writeLine();
   printer.setWidth(132);
@@ -221,8 +222,13 @@ void printGradeSheet(Console& con, GradeState& state) {
   screen.writeAt(12, 25, "(strike \"S\" to stop printing)");
 
   PrintJob job(con.printer);
+  con.printer.nameJob("class " + std::string(1, state.classDigit) +
+                      (state.period == 3 ? " examination list"
+                       : worksheet       ? " worksheet"
+                                         : " grade sheet"));
   con.printer.setWidth(81);
   con.printer.write(" \b");
+  con.printer.flush();
   if (state.abortKey == 'S') return;
   if (state.period == 3) {
     printExamSheet(con, state, suppress);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pgrades/grade_menus.h"
 #include "pgrades/grade_test_fixture.h"
 #include "tests/test_support.h"
@@ -102,6 +104,7 @@ TEST_F(GradeSheetScenario, AClassOfThreeWithTwoColumns) {
                                "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
                                "\xCA\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xBC\x12\x0c";
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 3 grade sheet"});
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 
@@ -163,6 +166,7 @@ TEST_F(GradeSheetScenario, AWorksheetForAClassOfTwenty) {
   }
   expected += "\x0c";
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 6 worksheet"});
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 
@@ -192,6 +196,28 @@ TEST_F(GradeSheetScenario, FortyRowsContinueOnASecondPage) {
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 
+// While a sheet prints, the screen does not change: the terminal is drawn
+// once for the message and not again at every poll of the keyboard; and
+// each printed line is one write to the printer.
+TEST_F(GradeSheetScenario, AFullClassPrintsWithoutRepaintsOneWritePerLine) {
+  fixture::writeClass(4, fixture::generatedNames(50));
+  int before = 0;
+  int after = 0;
+  keys.type("2").type("4\r").type("3").type("Y");
+  keys.then([&] { before = keys.repaints; }).type("P");
+  keys.then([&] { after = keys.repaints; }).type("X");
+  run();
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  const std::string& job = printed.jobs[0];
+  EXPECT_EQ(after - before, 2);  // "ONE MOMENT PLEASE", then Menu B
+  const auto lines =
+      std::count(job.begin(), job.end(), '\n') + std::count(job.begin(), job.end(), '\f');
+  EXPECT_GT(lines, 80);
+  // And the probe, and the title sent before its line end for the abort
+  // key's test there.
+  EXPECT_EQ(printed.sends, lines + 2);
+}
+
 TEST_F(GradeSheetScenario, TheExaminationListWithStudentNumbers) {
   fixture::writeClass(3, {"ADAMS,JOHN", "BAKER,MARY", "CRUZ,ANA"});
   fixture::setMark(3, 1, 3, 88);
@@ -210,6 +236,7 @@ TEST_F(GradeSheetScenario, TheExaminationListWithStudentNumbers) {
                                }) +
                                "\x0c";
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 3 examination list"});
   EXPECT_EQ(visible(printed.jobs[0]), visible(expected));
 }
 

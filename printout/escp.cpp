@@ -12,6 +12,7 @@ constexpr uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kVerticalTab = 11, k
                   kEscape = 27;
 constexpr auto kSoftReturn = static_cast<uint8_t>(epson::kCarriageReturnHigh[0]);
 constexpr int32_t kSixthInch = kUnitsPerInch / 6;
+constexpr int32_t kPicaWidth = kUnitsPerInch / 10;
 
 class Interpreter {
  public:
@@ -31,7 +32,7 @@ class Interpreter {
   }
 
   int32_t pitch() const {
-    int32_t width = elite_ ? (condensed_ ? 54 : 90) : (condensed_ ? 63 : 108);
+    int32_t width = elite_ ? (condensed_ ? 54 : 90) : (condensed_ ? 63 : kPicaWidth);
     return doubleWidth_ || lineDoubleWidth_ ? 2 * width : width;
   }
 
@@ -308,7 +309,9 @@ class Interpreter {
         x_ = std::max<int32_t>(0, x_ - pitch());
         return;
       case kTab: {
-        const int32_t stop = 8 * pitch();
+        // The stops stand every 8 characters of the default pitch, where
+        // they stay whatever pitch is in force.
+        const int32_t stop = 8 * kPicaWidth;
         const int32_t next = (x_ / stop + 1) * stop;
         if (next < kCarriageWidth) x_ = next;
         return;

@@ -4,7 +4,8 @@
 // inch, continuous paper of 11 inches (66 lines) a page, the code-page-437
 // character set.
 //
-// Codes understood: CR, LF, FF, HT (stops every 8 columns), VT (ESC B stops;
+// Codes understood: CR, LF, FF, HT (stops every 8 columns of 1/10 inch, at
+// any pitch), VT (ESC B stops;
 // a line feed when none are set), BS, SI / ESC SI (condensed), DC2, SO /
 // DC4 (double width for one line), ESC W (double width), ESC G / H (double
 // strike) and ESC E / F (emphasized), both shown bold, ESC - (underline),
@@ -13,7 +14,7 @@
 // ESC C (page length), ESC $ and ESC \ (horizontal position), ESC @ (reset).
 // Codes that change nothing a page shows (ESC U, ESC 5, ESC x, bit images,
 // ...) are consumed with their parameters; an unknown ESC sequence is skipped
-// (ESC and the byte after it), never printed. Other control bytes below 32
+// (ESC and the byte after it: ESC 141 is one), never printed. Other control bytes below 32
 // do nothing. Bytes 32-255 print as their code-page-437 glyphs, with one
 // exception: byte 141 directly followed by a carriage return is that carriage
 // return (the program sends "141 CR" as one fixed sequence); anywhere else

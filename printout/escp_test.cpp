@@ -39,6 +39,8 @@ TEST(EscpTest, CarriageMovesPlaceCharacters) {
       {"LF also returns the carriage", "A\nB", "A@0,0 B@0,180"},
       {"CR LF", "A\r\nB\r\n\r\nC", "A@0,0 B@0,180 C@0,540"},
       {"HT goes to the next multiple of 8", "A\tB\t\tC", "A@0,0 B@864,0 C@2592,0"},
+      {"HT stops stay put in condensed", "\x0f\tA\x12\r\n\x1bW\x01\tB", "A@864,0 B@864,180"},
+      {"HT at the last stop stays", std::string(75, ' ') + "\tA", "A@8100,0"},
       {"ESC $ places at 1/60 inch",
        "\x1b$\x78\x00"
        "A"s,
@@ -172,6 +174,7 @@ TEST(EscpTest, UnknownAndIgnoredSequencesPrintNothing) {
       {"extended command", "\x1b(U\x01\x00\x0a"s},
       {"other control bytes", "\x01\x07\x1c"},
       {"141 before CR", "\x8d\r"},
+      {"ESC 141 as the progress reports send it", "\x1b\x8d\x1b-\0"s},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(firstPage(c.bytes + "A"), "A@0,0") << c.what;

@@ -144,19 +144,23 @@ PrinterStatus IppPort::send(std::string_view bytes, size_t& accepted) {
 
 void IppPort::endJob() {
   checked_ = false;
-  if (!bytes_.empty()) pending_ = std::move(bytes_);
+  if (!bytes_.empty()) {
+    pending_ = std::move(bytes_);
+    pendingTitle_ = title_.empty() ? printoutTitle(pending_) : title_;
+  }
   bytes_.clear();
+  title_.clear();
 }
 
 PrinterStatus IppPort::submitJob() {
   if (pending_.empty()) return PrinterStatus::kReady;
   std::string pdf;
   try {
-    pdf = printoutPdf(pending_, printoutTitle(pending_));
+    pdf = printoutPdf(pending_, pendingTitle_);
   } catch (const std::exception&) {
     return PrinterStatus::kNotReady;
   }
-  PrinterStatus status = printDocument(pdf, printoutTitle(pending_));
+  PrinterStatus status = printDocument(pdf, pendingTitle_);
   if (status == PrinterStatus::kReady) {
     lastDocument_ = std::move(pdf);
     pending_.clear();

@@ -23,6 +23,7 @@ class IppPort : public PrinterPort {
   IppPort(Kind kind, std::string target);
 
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
+  void nameJob(std::string_view title) override { title_ = title; }
   void endJob() override;
   PrinterStatus submitJob() override;
   void discardJob() override;
@@ -38,8 +39,10 @@ class IppPort : public PrinterPort {
   Kind kind_;
   std::string target_;
   std::string bytes_;     // the printout in progress
+  std::string title_;     // its title, when it was given one
   bool checked_ = false;  // the printer was found ready for it
   std::string pending_;   // a printout ended and not yet sent
+  std::string pendingTitle_;
   std::string lastDocument_;
 };
 

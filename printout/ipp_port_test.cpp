@@ -212,8 +212,9 @@ class IppPrinterTest : public DataDirTest {
     DataDirTest::TearDown();
   }
 
-  void printSheet(Console& con, const std::string& title) {
+  void printSheet(Console& con, const std::string& title, const std::string& name = "") {
     PrintJob job(con.printer);
+    if (!name.empty()) con.printer.nameJob(name);
     con.printer.writeLine(title);
     con.printer.writeLine("\x0f\xc9\xcd\xcd\xbb");
     con.printer.writeLine("\xc8\xcd\xcd\xbc\x12\x0c");
@@ -255,10 +256,14 @@ TEST_F(IppPrinterTest, EachPrintoutArrivesOnceAsItsPdfAlsoAfterTheDialogue) {
         ASSERT_TRUE(printer_->start()) << printer_->log();
       })
       .type("r");
-  printSheet(con, "SECOND");
+  printSheet(con, "SECOND", "class 3 grade sheet");
   EXPECT_TRUE(keys.scriptDone());
   expectOneDocument(port);
-  EXPECT_NE(port.lastDocument().find("SECOND"), std::string::npos);  // the title
+  // Named by the program: its name is the job's title and the PDF's.
+  EXPECT_NE(port.lastDocument().find("QUORVEL class 3 grade sheet"), std::string::npos);
+  EXPECT_NE(printer_->received().front().filename().string().find("quorvel_class_3_grade_sheet"),
+            std::string::npos)
+      << printer_->received().front();
 
   // Stopped while the printout was being made: the dialogue at its end.
   keys.then([&] {

@@ -11,6 +11,7 @@
 
 #include "base/failure.h"
 #include "console/cp437.h"
+#include "console/printer.h"
 
 namespace quorvel {
 namespace {
@@ -354,7 +355,8 @@ std::string printoutTitle(std::string_view bytes) {
       if (line.size() >= 60) break;
     }
   }
-  return "QUORVEL " + (line.empty() ? std::string("printout") : cp437ToUtf8(line));
+  return std::string(kJobTitlePrefix) +
+         (line.empty() ? std::string("printout") : cp437ToUtf8(line));
 }
 
 std::string printoutPdf(std::string_view bytes, std::string_view title) {

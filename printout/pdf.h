@@ -28,9 +28,9 @@ PaperSize systemPaperSize();
 std::string renderPdf(const PrintedPrintout& printout, const PaperSize& paper,
                       std::string_view title);
 
-// The title of a printout (for its PDF and a printer's queue): "QUORVEL "
-// and the first line of text it prints, for example "QUORVEL CLASS 3
-// MARKING PERIOD 1".
+// The title of a printout not named by the program (for its PDF and a
+// printer's queue): "QUORVEL " and the first line of text it prints, for
+// example "QUORVEL CLASS 3 MARKING PERIOD 1".
 std::string printoutTitle(std::string_view bytes);
 
 // interpretPrintout and renderPdf in one.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,7 +116,83 @@ TEST_F(PdfTest, EveryKindOfPrintoutKeepsItsTextItsPagesAndItsFont) {
     EXPECT_EQ(words(info.substr(info.find("Title:"))).at(2), name) << info;
     EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
   }
-  EXPECT_EQ(kinds, 13);
+  EXPECT_EQ(kinds, 15);
+}
+
+// The glyphs of the page's line at `y`, from the left.
+std::vector<PrintedGlyph> lineAt(const PrintedPage& page, int32_t y) {
+  std::vector<PrintedGlyph> line;
+  for (const PrintedGlyph& g : page.glyphs)
+    if (g.y == y) line.push_back(g);
+  std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+  return line;
+}
+
+TEST_F(PdfTest, TheProgressReportsLetterheadUnderlinesAndTabbedDates) {
+  constexpr int32_t kPica = kUnitsPerInch / 10, kLine = kUnitsPerInch / 6;
+  const PrintedPrintout report = interpretPrintout(fileBytes(kSamples + "progress_report.prn"));
+  ASSERT_EQ(report.pages.size(), 1u);
+  // "PROGRESS REPORT" in double width and double strike, centred on the
+  // 80 columns; the school's lines under it bold at the normal pitch.
+  const std::vector<PrintedGlyph> title = lineAt(report.pages[0], 0);
+  ASSERT_EQ(title.size(), 14u);
+  EXPECT_EQ(title.front().x, 25 * kPica);
+  EXPECT_EQ(title.back().x + title.back().width, 55 * kPica);
+  for (const PrintedGlyph& g : title) {
+    EXPECT_EQ(g.width, 2 * kPica);
+    EXPECT_EQ(g.style, kBold);
+  }
+  const std::vector<PrintedGlyph> school = lineAt(report.pages[0], kLine);
+  EXPECT_EQ(school.front().x, 30 * kPica);
+  EXPECT_EQ(school.front().width, kPica);
+  EXPECT_EQ(school.front().style, kBold);
+  // The student's name and the date on one underline from column 3 to 72
+  // (the escape codes are not printed), blanks included, and not bold.
+  const std::vector<PrintedGlyph> name = lineAt(report.pages[0], 5 * kLine);
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(name.front().x, 3 * kPica);
+  EXPECT_EQ(name.back().x + name.back().width, 72 * kPica);
+  EXPECT_EQ(name.size(), 69u);
+  for (const PrintedGlyph& g : name) EXPECT_EQ(g.style, kUnderline);
+
+  // On the page: the title is 3 inches of bold letters, and the underline one
+  // unbroken line of 6.9 inches between the name and "STUDENT NAME".
+  const double scale = (792 - 36) / 792.0;
+  writeFileBytes("report.pdf", renderPdf(report, PaperSize{}, "report"));
+  const GreyPage page = renderGrey("report.pdf", 100);
+  ASSERT_GT(page.width, 0);
+  auto dotsPerInch = [&](double inches) { return inches * 100 * scale; };
+  const int top = static_cast<int>((page.height - dotsPerInch(11)) / 2);
+  int titleLeft = page.width, titleRight = 0;
+  for (int y = top; y < top + dotsPerInch(1.0 / 6); ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      if (page.dark(x, y)) titleLeft = std::min(titleLeft, x), titleRight = std::max(titleRight, x);
+    }
+  }
+  EXPECT_NEAR(titleRight - titleLeft, dotsPerInch(3), dotsPerInch(0.15));
+  int longest = 0, longestY = 0;
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0, run = 0; x < page.width; ++x) {
+      run = page.dark(x, y) ? run + 1 : 0;
+      if (run > longest) longest = run, longestY = y;
+    }
+  }
+  EXPECT_NEAR(longest, dotsPerInch(6.9), 3);
+  EXPECT_GT(longestY, top + dotsPerInch(5.5 / 6));
+  EXPECT_LT(longestY, top + dotsPerInch(6.0 / 6));
+
+  // A long absence list goes on after a tab: 8 columns of 1/10 inch in, at
+  // the condensed pitch, underlined from its first date (the tab's blank is
+  // not).
+  const PrintedPrintout absences =
+      interpretPrintout(fileBytes(kSamples + "progress_report_absences.prn"));
+  ASSERT_EQ(absences.pages.size(), 1u);
+  const std::vector<PrintedGlyph> more = lineAt(absences.pages[0], 21 * kLine);
+  ASSERT_FALSE(more.empty());
+  EXPECT_EQ(more.front().byte, '1');
+  EXPECT_EQ(more.front().x, 8 * kPica);
+  EXPECT_EQ(more.front().width, 63);
+  EXPECT_EQ(more.front().style, kUnderline);
 }
 
 TEST_F(PdfTest, BoxCharactersAreFoundAsTextAndDrawnAsShapes) {
@@ -219,7 +296,14 @@ TEST_F(PdfTest, EachSavedPrintoutGetsItsPdfBeside) {
   // Titled after their first line.
   const std::string info = run("pdfinfo printouts/printout-000001.pdf");
   EXPECT_NE(info.find("QUORVEL CLASS SHEET\n"), std::string::npos) << info;
-  EXPECT_FALSE(fileExists("printouts/printout-000003.pdf"));
+  // Or named by the program.
+  con.printer.nameJob("class 3 class sheet");
+  con.printer.writeLine("CLASS SHEET");
+  con.printer.endJob();
+  EXPECT_EQ(fileBytes("printouts/printout-000003.prn"), "CLASS SHEET\r\n");
+  EXPECT_NE(run("pdfinfo printouts/printout-000003.pdf").find("QUORVEL class 3 class sheet\n"),
+            std::string::npos);
+  EXPECT_FALSE(fileExists("printouts/printout-000004.pdf"));
   // A raw file destination stays raw.
   PdfFolderPort raw("out.prn", false);
   Console con2(terminal, raw);

@@ -55,12 +55,14 @@ PrinterStatus PdfFolderPort::send(std::string_view bytes, size_t& accepted) {
 void PdfFolderPort::endJob() {
   const std::string file = raw_.jobFile();
   raw_.endJob();
-  std::string bytes = std::move(bytes_);
+  std::string bytes = std::move(bytes_), title = std::move(title_);
   bytes_.clear();
+  title_.clear();
   if (file.empty() || bytes.empty()) return;
   // The raw printout is saved whatever becomes of its PDF.
   try {
-    writeWholeFile(pdfNameOf(file), printoutPdf(bytes, printoutTitle(bytes)));
+    writeWholeFile(pdfNameOf(file),
+                   printoutPdf(bytes, title.empty() ? printoutTitle(bytes) : title));
   } catch (const std::exception&) {
   }
 }

@@ -24,11 +24,13 @@ class PdfFolderPort : public PrinterPort {
   PdfFolderPort(std::string path, bool defaultFolder) : raw_(std::move(path), defaultFolder) {}
 
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
+  void nameJob(std::string_view title) override { title_ = title; }
   void endJob() override;
 
  private:
   DestinationPort raw_;
   std::string bytes_;  // the printout in progress
+  std::string title_;  // its title, when it was given one
 };
 
 // The PDF name of a saved printout: its name with ".pdf" for ".prn".

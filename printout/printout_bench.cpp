@@ -1,19 +1,22 @@
 // Benchmarks of the printer emulator and the PDF renderer, a page at a time,
 // with saving the raw bytes (what a printout cost before PDFs) as the
 // baseline: the attendance grid of a full class (50 students, 100 days, 132
-// condensed columns on 1/8-inch lines) and a run of 50 pages of box-drawn
-// sheets (class sheets, whose grid is box-drawing characters throughout).
+// condensed columns on 1/8-inch lines) and a run of 50 progress reports (one
+// page each) as the program prints them for a class of 50.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "console/headless.h"
 #include "printout/escp.h"
 #include "printout/pdf.h"
+#include "roru/progress_reports.h"
+#include "tests/progress_report_fixtures.h"
 
 namespace quorvel {
 namespace {
@@ -51,18 +54,61 @@ std::string fullAttendanceGrid() {
   return grid + "\x1bU\0\r\n\x12\x1b\x32\x0c"s;
 }
 
-std::string sample(const char* name) {
-  std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/printout/samples/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+// A class of 50 with twelve described grades in the first marking period,
+// averages from 55 to 98 and from none to a line and a half of absences in
+// 90 school days.
+reports::ReportClass fullReportClass() {
+  reports::ReportClass c;
+  const char* kinds[] = {"QUIZ", "HOMEWORK PACKET", "CHAPTER TEST", "LAB REPORT"};
+  for (int h = 0; h < 12; ++h) {
+    c.headings.push_back({"9/" + std::to_string(h + 2), "QHTL"[h % 4], h % 4 == 2 ? 100.0f : 10.0f,
+                          kinds[h % 4] + std::string(" ") + std::to_string(h / 4 + 1)});
+  }
+  for (int d = 0; d < 90; ++d) {
+    c.days.push_back(std::to_string(9 + d / 22) + "/" + std::to_string(d % 22 + 1));
+  }
+  for (int i = 1; i <= 50; ++i) {
+    reports::ReportPupil p;
+    char name[20];
+    std::snprintf(name, sizeof name, "STUDENT%02d,ANN", i);
+    p.name = name;
+    for (int h = 0; h < 12; ++h) {  // every seventh entry missing
+      p.marks.push_back((i + h) % 7 ? std::optional(55 + (i * 13 + h * 7) % 44) : std::nullopt);
+    }
+    p.average = 55 + (i * 17) % 44;
+    p.attendance.assign(90, ' ');
+    const auto at = static_cast<size_t>(i);
+    for (size_t d = 0; d < at * 7 % 27; ++d) p.attendance[d * 3 + at % 3] = 'A';
+    p.attendance[at % 90] = 'T';
+    c.pupils.push_back(p);
+  }
+  return c;
 }
 
-// The class sheet (two pages) 25 times over: 50 pages.
-std::string fiftyBoxedPages() {
-  std::string one = sample("class_sheet.prn"), all;
-  for (int i = 0; i < 25; ++i) all += one;
-  return all;
+// What the progress reports print for fullReportClass(), without comments:
+// the class written in a folder of its own, the section run on the headless
+// console.
+std::string fiftyProgressReports() {
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  const fs::path folder =
+      fs::temp_directory_path() / ("quorvel-bench-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  reports::writeReportClass(fullReportClass());
+  reports::writeCentralHigh();
+  HeadlessConsole h;
+  h.terminal.type("3\r").type("N\r").type("1\r").type("ALGEBRA I\r").type("10/9/90\r");
+  h.terminal.type("100\r").type("N\r").type("x").type("3\r");
+  runProgressReports(h.con);
+  fs::current_path(previous);
+  fs::remove_all(folder);
+  const PrintedPrintout printed = interpretPrintout(h.printer.bytes);
+  if (printed.pages.size() != 50) {
+    std::fprintf(stderr, "the progress reports printed %zu pages, not 50\n", printed.pages.size());
+    std::abort();
+  }
+  return h.printer.bytes;
 }
 
 void report(benchmark::State& state, size_t pages) {
@@ -96,14 +142,14 @@ void BM_RenderPdf(benchmark::State& state, const std::string& bytes) {
 }
 
 const std::string kGrid = fullAttendanceGrid();
-const std::string kBoxed = fiftyBoxedPages();
+const std::string kReports = fiftyProgressReports();
 
 BENCHMARK_CAPTURE(BM_SaveRaw, attendance_grid, kGrid, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Interpret, attendance_grid, kGrid)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RenderPdf, attendance_grid, kGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SaveRaw, fifty_boxed_pages, kBoxed, 50)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Interpret, fifty_boxed_pages, kBoxed)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RenderPdf, fifty_boxed_pages, kBoxed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveRaw, fifty_progress_reports, kReports, 50)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Interpret, fifty_progress_reports, kReports)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RenderPdf, fifty_progress_reports, kReports)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel

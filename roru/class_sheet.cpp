@@ -165,6 +165,7 @@ void printClassSheet(Console& con) {
 
   Printer& printer = con.printer;
   PrintJob job(printer);
+  printer.nameJob("class " + std::string(1, choice.digit) + " class sheet");
   printer.write("CLASS ");
   printer.writeNumber(choice.number);
   printer.write("      MARKING PERIOD");

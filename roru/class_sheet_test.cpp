@@ -106,6 +106,7 @@ TEST_F(ClassSheetTest, AClassOfTwelveUnderOptionOne) {
       sheetTop("CLASS  1       MARKING PERIOD 2 ") + gridLines(blocksOfTwelve(), 1, 36);
   EXPECT_EQ(printed.bytes, expected) << visible(printed.bytes);
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 1 class sheet"});
   // Every row of the grid is 79 characters wide.
   // (after the title and two empty lines; each row ends in CR LF or CR FF).
   size_t at = 34 + 4;
@@ -252,9 +253,10 @@ TEST_F(ClassSheetTest, SAtAPrinterFaultOnTheTitleLineStopsThePrintout) {
   printClassSheet(con);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(con.abortKey, 'S');
-  // The failed write is abandoned, the title line finished, and the
-  // printout ends there.
-  EXPECT_EQ(printed.bytes, " 1       MARKING PERIOD 2 \r\n");
+  // One S abandons the whole title line, and the printout ends there.
+  EXPECT_TRUE(printed.bytes.empty()) << visible(printed.bytes);
+  EXPECT_EQ(printed.sends, 1);
+  EXPECT_EQ(keys.beeps, 1);
 }
 
 TEST_F(ClassSheetTest, TheQuestionsBeforePrinting) {
@@ -320,6 +322,7 @@ TEST_F(ClassSheetTest, AnEmptyClassIsReported) {
   printClassSheet(con);
   EXPECT_GE(keys.clock - start, 2.0);
   EXPECT_EQ(screen.rowText(10), std::string(9, ' ') + "CLASS IS EMPTY");
+  EXPECT_TRUE(keys.sawAt(Shown::At::kPause, 10, "CLASS IS EMPTY"));
   EXPECT_TRUE(printed.bytes.empty());
 }
 

@@ -32,6 +32,10 @@ TEST(ParseLineList, ReadsNumbersSeparatedByAnyNonDigit) {
     EXPECT_EQ(parseLineList(h.con, c.text), c.lines) << c.text;
     EXPECT_EQ(h.con.screen.rowText(1), c.bad ? "BAD DATA" : "") << c.text;
     EXPECT_EQ(h.terminal.beeps, c.bad ? 3 : 0) << c.text;
+    // The message is on the screen during the two beeps after it, each a
+    // quarter of a second.
+    EXPECT_EQ(h.terminal.sawAt(Shown::At::kBeep, 1, "BAD DATA"), c.bad) << c.text;
+    EXPECT_DOUBLE_EQ(h.terminal.clock - 8 * 3600, c.bad ? 3 * kBeepSeconds : 0) << c.text;
   }
 }
 

@@ -128,6 +128,13 @@ TEST_F(MainMenuTest, KeyZeroAsksForConfirmation) {
   EXPECT_EQ(keys.beeps, 1);
 }
 
+TEST_F(MainMenuTest, TheConfirmationIsSeenDuringTheToneAfterIt) {
+  keys.type("0").type("y");
+  EXPECT_THROW(runMainMenu(con), ScriptExhausted);
+  EXPECT_TRUE(
+      keys.sawAt(Shown::At::kTone, 21, "are you sure (Y/N) ? " + std::string(7, ' ') + "Y"));
+}
+
 TEST_F(MainMenuTest, AnythingButYAtTheConfirmationReturnsToTheMenu) {
   for (const char* answer : {"n", "\r", "q"}) {
     HeadlessConsole k;

@@ -297,9 +297,11 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
 
   Printer& printer = con.printer;
   PrintJob job(printer);
+  printer.nameJob("class " + std::string(1, pass.choice.digit) + " progress reports");
   printer.setWidth(kReportWidth);
   con.abortKey = 'X';
   printer.write(kProbe);
+  printer.flush();  // the probe goes out alone, before the abort key's test
   if (con.abortKey == 'S') return false;
   printer.write(epson::kVerticalTabAtLine30);
 

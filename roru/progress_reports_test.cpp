@@ -74,6 +74,7 @@ TEST_F(ProgressReportTest, TheWorkedExampleByteForByte) {
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(visible(printed.bytes), visible(kRunStart + printerBytes(kAdamsReport)));
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 3 progress reports"});
   EXPECT_EQ(con.printer.width(), 80);
 }
 

@@ -104,12 +104,19 @@ TEST_F(SchoolInfoTest, StoredTextsComeBackWithoutTrailingBlanks) {
 }
 
 TEST_F(SchoolInfoTest, ACommaInATypedAnswerAsksAgain) {
-  keys.type("CENTRAL, HIGH\r").type("CENTRAL HIGH\r");
+  keys.type("CENTRAL, HIGH\r")
+      .then([&] {
+        // Asked again in its row, with the message below it.
+        EXPECT_EQ(screen.rowText(5), "SCHOOL NAME ?");
+        EXPECT_EQ(screen.rowText(6), "?Redo from start");
+      })
+      .type("CENTRAL HIGH\r");
   keys.type("\r").type("\r").type("\r").type("\r");
   SchoolTexts texts = loadSchoolInfo(con);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(texts.schoolName, "CENTRAL HIGH");
-  EXPECT_EQ(screen.rowText(6), "?Redo from start");
+  EXPECT_EQ(screen.rowText(5), "SCHOOL NAME ? CENTRAL HIGH");
+  EXPECT_EQ(screen.rowText(6), "STREET ADDRESS ?");  // the next question in the message's row
 }
 
 TEST_F(SchoolInfoTest, AFileShorterThanARecordIsReadAsEmpty) {

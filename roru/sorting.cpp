@@ -148,6 +148,7 @@ void sortRoster(Console& con, char digit, int choice, int period, int count) {
   screen.clear();
   screen.setColor(3, 0, 0);
   screen.writeAt(10, 18, "SORTING PLEASE WAIT");
+  con.show();
 
   std::vector<SortLine> lines;
   {

@@ -134,6 +134,9 @@ TEST_F(SortingTest, SortingAClassOfOneShowsBothMessages) {
   EXPECT_EQ(screen.cell(10, 41).fg, 3);  // the last of the eight blanks
   EXPECT_GE(keys.clock - start, 0.25);
   EXPECT_EQ(fileBytes("CLASS4.GDS"), rosterOfSlots({3}));
+  // Both were seen: the first while sorting, the second during its pause.
+  EXPECT_TRUE(keys.sawAt(Shown::At::kShow, 10, "SORTING PLEASE WAIT"));
+  EXPECT_TRUE(keys.sawAt(Shown::At::kPause, 10, "SORTING COMPLETE"));
 }
 
 TEST_F(SortingTest, EqualKeysKeepTheirOrder) {

@@ -83,6 +83,7 @@ void deleteStudents(Console& con) {
 
   con.screen.clear();
   con.screen.writeAt(10, 18, "ONE MOMENT PLEASE");
+  con.show();
   // The kept students go to a new roster beside the old one, the counters
   // then count them, and the rename puts the new roster in place: a stop
   // before the counters leaves the class as it was, a stop after them

@@ -147,6 +147,32 @@ TEST_F(StudentEntryTest, ClassZeroAtTheNewClassPromptGoesBack) {
   EXPECT_FALSE(fileExists("COUNT.GDS"));
 }
 
+// A name with a comma is two items: asked again in its row, with the
+// message below it until an answer is taken.
+TEST_F(StudentEntryTest, ALastNameWithACommaIsAskedAgainInItsRow) {
+  writeFileBytes("CLASS5.GDS", rosterBytes({{"00001", "P", "", "", "", 1}}));
+  writeCounts(5, 1, 1);
+  keys.type("5\r").type("42\r").type("O'NEIL, JR\r");
+  keys.then([&] {
+        EXPECT_EQ(screen.rowText(11), std::string(9, ' ') + "LAST NAME ?");
+        EXPECT_EQ(screen.cursorRow(), 11);
+        EXPECT_EQ(screen.cursorColumn(), 22);
+        EXPECT_EQ(screen.rowText(12), "?Redo from start");
+        EXPECT_EQ(screen.cell(11, 22).fg, 7);
+      })
+      .type("O'NEIL\r");
+  keys.then([&] {
+        EXPECT_EQ(screen.rowText(11), std::string(9, ' ') + "LAST NAME ? O'NEIL");
+        EXPECT_EQ(screen.rowText(12), std::string(9, ' ') + "FIRST NAME ?");
+        EXPECT_EQ(screen.cursorRow(), 12);
+      })
+      .type("JR\r");
+  for (const char* answer : {"B7", "d", "10", "*"}) keys.type(std::string(answer) + "\r");
+  addStudents(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(countsOf(5), countRecord(2, 2));
+}
+
 TEST_F(StudentEntryTest, AddingToAClassOfTenWithLastSlotFourteen) {
   std::vector<Pupil> ten;
   for (int i = 1; i <= 10; ++i)

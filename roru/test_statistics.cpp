@@ -125,6 +125,7 @@ Analysis analyse(Console& con, const ScoreData& data) {
   con.screen.setColor(7, 0);
   con.screen.clear();
   con.screen.writeAt(10, 12, "SORTING PLEASE WAIT");
+  con.show();
   // Rounding can leave the variance of equal scores a hair below zero.
   const float variance = (data.sumOfSquares - data.sum * data.sum / a.n) / a.n;
   a.sd = std::floor(std::sqrt(std::max(variance, 0.0f)) * 100.0f + kHalf) / 100.0f;
@@ -370,6 +371,7 @@ void printChart(Printer& p, const Analysis& a, float k, const std::vector<TypedS
 void printSheet(Console& con, const Analysis& a, float k, bool rankOrder,
                 const std::vector<TypedScore>& scores) {
   PrintJob job(con.printer);
+  con.printer.nameJob("test statistics");
   Printer& p = con.printer;
   p.writeLine();
   // The only stop point: later an S abandons just the write that failed.

@@ -25,6 +25,7 @@ void BM_TestStatistics200(benchmark::State& state) {
   const std::string scores = scoreLines();
   const std::string order = state.range(0) == 1 ? "1\r" : "2\r";
   size_t printed = 0;
+  int sends = 0;
   for (auto _ : state) {
     state.PauseTiming();
     HeadlessConsole h;
@@ -32,9 +33,11 @@ void BM_TestStatistics200(benchmark::State& state) {
     state.ResumeTiming();
     runTestStatistics(h.con);
     printed = h.printer.bytes.size();
+    sends = h.printer.sends;
     benchmark::DoNotOptimize(printed);
   }
   state.counters["printed_bytes"] = static_cast<double>(printed);
+  state.counters["printer_sends"] = sends;
   state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_TestStatistics200)->Arg(1)->Arg(2)->ArgName("order")->Unit(benchmark::kMicrosecond);

@@ -535,6 +535,7 @@ TEST_F(TestStatisticsTest, KeysTypedBeforeThePrinterPromptAreDiscarded) {
   runTestStatistics(con);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL test statistics"});
 }
 
 TEST_F(TestStatisticsTest, EnterAtThePrinterPromptPrintsNothing) {
@@ -553,17 +554,16 @@ TEST_F(TestStatisticsTest, AbortOnTheFirstLineStopsThePrintout) {
   EXPECT_EQ(con.abortKey, 'S');
 }
 
-TEST_F(TestStatisticsTest, AbortLaterDropsOnlyTheFailedWrite) {
+TEST_F(TestStatisticsTest, AbortLaterDropsOnlyTheFailedLine) {
   printed.failNext(PrinterStatus::kReady, 1, 100);  // the empty first line goes through
-  printed.failNext(PrinterStatus::kOutOfPaper);     // "ENTRY" does not
+  printed.failNext(PrinterStatus::kOutOfPaper);     // "ENTRY      RANK ..." does not
   keys.type("N\r4 6\r\r1\r\r ").type("S");
   runTestStatistics(con);
   EXPECT_TRUE(keys.scriptDone());
   std::vector<std::string> lines = linesOf(printed.bytes);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "");
-  EXPECT_EQ(lines[1], "      RANK        STUDENT");
-  EXPECT_EQ(lines[2], "ORDER      ORDER       SCORE          %          T-SCORE         GRADE");
+  EXPECT_EQ(lines[1], "ORDER      ORDER       SCORE          %          T-SCORE         GRADE");
   EXPECT_EQ(lines.back(), "\f");
   EXPECT_EQ(printed.jobs.size(), 1u);
 }

@@ -99,6 +99,7 @@ class WidthGuard {
 // printer-fault dialogue.
 bool printChart(Console& con, const SeatTable& table, SeatSize size, char digit) {
   PrintJob job(con.printer);
+  con.printer.nameJob("class " + std::string(1, digit) + " seating chart");
   WidthGuard width(con.printer);
   Printer& p = con.printer;
   auto line = [&](const std::string& text) {

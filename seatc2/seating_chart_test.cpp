@@ -136,6 +136,7 @@ TEST_F(SeatingChartTest, TwentyFiveStudentsFiveByFive) {
                                       {5, 4, 3, 2, 1}},
                                      false);
   ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.titles, std::vector<std::string>{"QUORVEL class 1 seating chart"});
   EXPECT_EQ(printed.jobs[0], expected) << visible(printed.jobs[0]);
   // Spot checks of the layout itself: 12 x 5 + 4 columns, WASHINGTONIAN cut.
   EXPECT_NE(printed.bytes.find("  " + kV + " 10        " + kV + " 9         " + kV + " 8"),
@@ -275,7 +276,7 @@ TEST_F(SeatingChartTest, FillSeatsFromTheFrontRight) {
 
 TEST_F(SeatingChartTest, ARetryRepeatsOnlyTheFailedLine) {
   writeClass('1', 14);
-  printed.failNext(PrinterStatus::kReady, 8, 1000);  // up to the condensed byte
+  printed.failNext(PrinterStatus::kReady, 8, 1000);  // up to the first border
   printed.failNext(PrinterStatus::kNotReady, 1, 7);
   keys.type("1\r7\r2\r ").type("r");
   runSeatingChart(con);
@@ -286,7 +287,7 @@ TEST_F(SeatingChartTest, ARetryRepeatsOnlyTheFailedLine) {
 
 TEST_F(SeatingChartTest, AbortAbandonsTheChart) {
   writeClass('1', 14);
-  printed.failNext(PrinterStatus::kReady, 9, 1000);  // the first border goes through
+  printed.failNext(PrinterStatus::kReady, 8, 1000);  // the first border goes through
   printed.failNext(PrinterStatus::kOutOfPaper);
   keys.type("1\r7\r2\r ").type("S");
   runSeatingChart(con);

@@ -1,14 +1,20 @@
 // Benchmarks of the console: how fast typed answers go through the line
-// editor, and how much CPU the real program uses while it waits at the menu.
+// editor, and how much CPU the real program uses while it waits at the menu
+// and for every key typed, against cat echoing the same keys in the same run.
+// With QUORVEL_BENCH_SHORT set (as CI runs them) the tmux benchmarks type
+// fewer keys and wait less. QUORVEL_BENCH_BINARY names another build of the
+// program to measure instead (a baseline).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "console/headless.h"
 #include "tests/tmux_session.h"
@@ -29,17 +35,85 @@ void BM_ReadItemKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadItemKeys)->Unit(benchmark::kMicrosecond);
 
-// CPU seconds (user + system) the process has used so far.
-double cpuSeconds(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), {});
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string skip;
-  for (int i = 0; i < 11; ++i) fields >> skip;
-  double user = 0, system = 0;
-  fields >> user >> system;
-  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+bool shortMode() { return std::getenv("QUORVEL_BENCH_SHORT") != nullptr; }
+
+double cpuSeconds(int pid) { return processCpuSeconds(pid); }
+
+// Types `keys` one by one (each a tmux key name) into `session` as a user
+// would, a little apart, and returns the CPU seconds the program used per key.
+double cpuPerKey(TmuxSession& session, const std::vector<std::string>& keys) {
+  const int pid = session.programPid();
+  const double before = cpuSeconds(pid);
+  for (const std::string& key : keys) {
+    session.send(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last keys are answered
+  return (cpuSeconds(pid) - before) / static_cast<double>(keys.size());
 }
+
+// cat in raw mode: it reads and echoes every key, the least a program that
+// answers a key can do.
+double catCpuPerKey(const std::filesystem::path& dir, const std::vector<std::string>& keys) {
+  TmuxSession cat("sh -c 'stty raw -echo; exec cat'", dir.string(), 80, 25);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return cpuPerKey(cat, keys);
+}
+
+// At the student-number prompt of a new class: letters typed (which are
+// echoed) or arrows (which are decoded and ignored), µs of CPU per key for
+// the program and for cat, in an 80 x 25 window or a large one.
+void BM_CpuPerTypedKey(benchmark::State& state) {
+  if (!tmuxAvailable()) {
+    state.SkipWithError("tmux is not installed");
+    return;
+  }
+  const bool arrows = state.range(0) == 1;
+  const bool large = state.range(1) == 1;
+  const int columns = large ? 240 : 80;
+  const int rows = large ? 70 : 25;
+  const int count = shortMode() ? 60 : 240;
+  std::vector<std::string> keys;
+  keys.reserve(count);
+  for (int i = 0; i < count; ++i) keys.push_back(arrows ? (i % 2 ? "Down" : "Up") : "-l x");
+  auto dir =
+      std::filesystem::temp_directory_path() / ("quorvel-bench-keys-" + std::to_string(getpid()));
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    double program = 0;
+    {
+      TmuxSession session(programToMeasure(), dir.string(), columns, rows);
+      session.waitFor("<strike any key when ready>");
+      session.send("Enter");
+      session.waitFor("TOUCH THE KEY");
+      session.send("0");
+      session.waitFor("are you sure");
+      session.send("y");
+      if (!session.waitFor("CLASS (1-7)"))
+        std::fprintf(stderr, "no %s:\n%s\n", "CLASS (1-7)", session.capture().c_str());
+      session.send("1 Enter");
+      if (!session.waitFor("STUDENT # ?")) {
+        state.SkipWithError("the student-number prompt did not come");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      program = cpuPerKey(session, keys);
+    }
+    const double cat = catCpuPerKey(dir, keys);
+    state.counters["program_us_per_key"] = program * 1e6;
+    state.counters["cat_us_per_key"] = cat * 1e6;
+    state.counters["ratio_to_cat"] = cat > 0 ? program / cat : 0;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CpuPerTypedKey)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->ArgNames({"arrows", "large"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Target: under 1% of one core while the program waits at the main menu.
 void BM_IdleAtMainMenu(benchmark::State& state) {
@@ -50,15 +124,16 @@ void BM_IdleAtMainMenu(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / "quorvel-bench-idle";
   std::filesystem::create_directories(dir);
   for (auto _ : state) {
-    TmuxSession session(QUORVEL_BINARY, dir.string(), 80, 25);
+    TmuxSession session(programToMeasure(), dir.string(), 80, 25);
     session.waitFor("<strike any key when ready>");
     session.send("Enter");
     session.waitFor("TOUCH THE KEY");
     int pid = session.programPid();
+    const int seconds = shortMode() ? 2 : 10;
     double before = cpuSeconds(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     double used = cpuSeconds(pid) - before;
-    state.counters["cpu_percent_of_one_core"] = used / 10 * 100;
+    state.counters["cpu_percent_of_one_core"] = used / seconds * 100;
     session.send("Escape");
   }
   std::filesystem::remove_all(dir);

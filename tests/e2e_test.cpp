@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
@@ -66,6 +68,48 @@ TEST_F(EndToEndTest, ATeacherStartsAClassWithOneStudent) {
   EXPECT_EQ(session.waitForExit(), 0) << session.capture();
   EXPECT_EQ(fileBytes("CLASS1.GDS").substr(0, 33), "00042    SMITH,ANN        101 A12");
   EXPECT_EQ(fileBytes("COUNT.GDS"), std::string("\x01\x00\x02\x00\x00\x00", 6));
+}
+
+// tmux with TERM=xterm-256color sends Home and End as sequences the terminal
+// description does not know; a Latin-1 byte is no UTF-8; Ctrl-S would stop
+// the terminal's output if flow control were on. None of them may put
+// characters into an answer or hold up the keys after them.
+TEST_F(EndToEndTest, KeysOfAnyTerminalArriveAsTyped) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
+  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
+  session.send("Enter");
+  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  session.send("0");
+  ASSERT_TRUE(session.waitFor("are you sure (Y/N) ?")) << session.capture();
+  session.send("y");
+  ASSERT_TRUE(session.waitFor("CLASS (1-7)")) << session.capture();
+  session.send("1 Enter");
+  ASSERT_TRUE(session.waitFor("STUDENT # ?")) << session.capture();
+  session.send("4 Home End IC PPage F5 2 Enter");
+  ASSERT_TRUE(session.waitFor("LAST NAME ?")) << session.capture();
+  session.send("-H e9");  // a lone Latin-1 byte: e acute
+  session.send("-l ABCDE");
+  session.send("Enter");
+  ASSERT_TRUE(session.waitFor("FIRST NAME ?")) << session.capture();
+  session.send("C-s Ann Home Enter");
+  ASSERT_TRUE(session.waitFor("HOMEROOM ?")) << session.capture();
+  // ESC pressed alone is the ESC key: it erases what was typed.
+  session.send("99 Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  session.send("101 Enter a Enter 12 Enter");
+  ASSERT_TRUE(session.waitFor("ENTER DATA FOR STUDENT  2")) << session.capture();
+  session.send("'*' Enter");
+  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  // At a menu: Home at the grade section's first menu leaves it, whole.
+  session.send("7");
+  ASSERT_TRUE(session.waitFor("RETURN TO THE MAIN MENU")) << session.capture();
+  session.send("Home");
+  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  session.send("End");  // not a menu key: the session ends
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+  EXPECT_EQ(fileBytes("CLASS1.GDS").substr(0, 33),
+            "00042    \x82"
+            "ABCDE,ANN       101 A12");
 }
 
 TEST_F(EndToEndTest, AMarkChangedInTheEditorShowsItsNewAverage) {

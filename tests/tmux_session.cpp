@@ -1,5 +1,6 @@
 #include "tests/tmux_session.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,6 +37,26 @@ std::string quote(const std::string& s) {
 }
 
 }  // namespace
+
+std::string programToMeasure() {
+  const char* other = std::getenv("QUORVEL_BENCH_BINARY");
+  return other && *other ? other : QUORVEL_BINARY;
+}
+
+double processCpuSeconds(int pid) {
+  clockid_t clock;
+  timespec ts{};
+  if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &ts) == 0)
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;
+  double user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 bool tmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 

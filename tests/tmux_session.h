@@ -37,4 +37,12 @@ class TmuxSession {
 // Whether tmux can be run here.
 bool tmuxAvailable();
 
+// The program the benchmarks measure: QUORVEL_BENCH_BINARY names another
+// build of it (a baseline), otherwise the one built here.
+std::string programToMeasure();
+
+// CPU seconds (user + system) process `pid` has used so far, to the
+// nanosecond where the system keeps a CPU clock per process.
+double processCpuSeconds(int pid);
+
 }  // namespace quorvel
