@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "checker/checker.h"
 #include "console/console.h"
 #include "console/terminal_backend.h"
 #include "exchange/class_export.h"
 #include "exchange/roster_import.h"
 #include "printout/ports.h"
 #include "printout/render_command.h"
+#include "records/file_system.h"
 #include "roru/main_menu.h"
 
 namespace {
@@ -29,7 +31,7 @@ struct Command {
   const char* option;
   const char* operands;
   const char* what;
-  int operandCount;
+  int operandCount;  // -1: any number
   int (*run)(char** operands);
 };
 
@@ -49,6 +51,9 @@ const Command kCommands[] = {
     {"--export", "CLASS [--format csv|xlsx] [-o FILE] [FOLDER]",
      "write a class's marks and attendance for a spreadsheet", -1,
      [](char** a) { return quorvel::runExport(operandList(a), std::cout, std::cerr); }},
+    {"--check", "[--repair] [FOLDER]",
+     "check the data files (--repair: mend what the other files determine)", -1,
+     [](char** a) { return quorvel::runCheckCommand(operandList(a), std::cout, std::cerr); }},
     {"--help", "", "show this help", 0, [](char**) { return help(); }},
     {"--version", "", "show the version", 0, [](char**) { return version(); }},
 };
@@ -97,6 +102,7 @@ int runCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quorvel::ignoreFileSizeSignal();
   if (argc > 1) return runCommand(argc, argv);
   std::string error;
   int status = 1;
@@ -110,6 +116,8 @@ int main(int argc, char** argv) {
   }
   if (!error.empty()) {
     std::fprintf(stderr, "quorvel: %s\n", error.c_str());
+    const std::string hint = quorvel::damageHint(error);
+    if (!hint.empty()) std::fprintf(stderr, "quorvel: %s\n", hint.c_str());
     return 1;
   }
   return status;

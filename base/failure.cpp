@@ -9,8 +9,22 @@ void failFile(const std::string& file, const std::string& what) {
   throw Failure(file + ": " + what);
 }
 
+std::string errorCause(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return "disk full";
+    case EIO:
+      return "input/output error";
+    case EFBIG:
+      return "file too large";
+    default:
+      return std::strerror(error);
+  }
+}
+
 void failFileErrno(const std::string& file, const std::string& what) {
-  throw Failure(file + ": " + what + ": " + std::strerror(errno));
+  throw Failure(file + ": " + what + ": " + errorCause(errno));
 }
 
 void failDamaged(const std::string& file, const std::string& what) {

@@ -16,7 +16,12 @@ class Failure : public std::runtime_error {
 // Throws Failure("<file>: <what>").
 [[noreturn]] void failFile(const std::string& file, const std::string& what);
 
-// Throws Failure("<file>: <what>: <strerror(errno)>"), errno as it is now.
+// The cause of a failed call in the teacher's words: "disk full" (ENOSPC,
+// EDQUOT), "input/output error" (EIO), "file too large" (EFBIG), otherwise
+// strerror's text.
+std::string errorCause(int error);
+
+// Throws Failure("<file>: <what>: <errorCause(errno)>"), errno as it is now.
 [[noreturn]] void failFileErrno(const std::string& file, const std::string& what);
 
 // Throws Failure("damaged file <file>: <what>").

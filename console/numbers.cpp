@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace quorvel {
@@ -53,8 +54,13 @@ double toDouble(std::string s) {
 }  // namespace
 
 std::string numberText(double value) {
+  if (std::isnan(value)) return " 0";
+  // Beyond the single-precision range (infinities too) the value is written
+  // as the largest single-precision number of its sign.
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (std::fabs(value) > kLargest) value = value < 0 ? -kLargest : kLargest;
   const float single = static_cast<float>(value);
-  if (single == 0.0f || std::isnan(single)) return " 0";
+  if (single == 0.0f) return " 0";
   const char* sign = single < 0 ? "-" : " ";
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.6e", std::fabs(static_cast<double>(single)));

@@ -14,7 +14,9 @@ namespace quorvel {
 // significant digits, no leading zero before the point, no trailing zeros.
 // More than 7 digits left of the point gives the exponent form
 // "d.ddddddE+xx"; so does a fraction that needs more than 7 places after
-// the point.  numberText(7) == " 7", numberText(-0.5) == "-.5".
+// the point.  numberText(7) == " 7", numberText(-0.5) == "-.5". A value
+// beyond the single-precision range, infinities included, is written as the
+// largest single-precision number of its sign (" 3.402823E+38"); NaN as 0.
 std::string numberText(double value);
 
 // A number as written on screen or paper: numberText and one blank.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace quorvel {
 namespace {
 
@@ -30,6 +33,20 @@ TEST(NumberText, WritesSignPositionAndSevenSignificantDigits) {
       {-25000000, "-2.5E+07"},
       {0.0000001, " .0000001"},
       {0.00000123, " 1.23E-06"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, ValuesOutsideTheSinglePrecisionRangeWriteOnlyTheirOwnCharacters) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {inf, " 3.402823E+38"},   {-inf, "-3.402823E+38"},
+      {1e300, " 3.402823E+38"}, {-1e39, "-3.402823E+38"},
+      {std::nan(""), " 0"},     {3.4028234e38, " 3.402823E+38"},
+      {1e-300, " 0"},           {std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
   };
   for (const Case& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
 }

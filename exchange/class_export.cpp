@@ -105,13 +105,10 @@ std::string numberText(double value) {
 
 ClassTables readClassTables(int classNumber) {
   const char digit = static_cast<char>('0' + classNumber);
+  // Reading the counters settles the roster against them: it holds a record
+  // for every student, each with its own slot.
   const ClassCounts counts = readClassCounts(classNumber);
   const std::vector<std::string> roster = readAllRecords(classFileName(digit), kClassRecordLength);
-  if (static_cast<int>(roster.size()) < counts.studentCount) {
-    failDamaged(classFileName(digit), "holds " + std::to_string(roster.size()) +
-                                          " students where " + kCountFile + " counts " +
-                                          std::to_string(counts.studentCount));
-  }
   const std::vector<std::string> grades = readAllRecords(gradeFileName(digit), kGradeRecordLength);
   const std::vector<std::string> notes = readAllRecords(notesFileName(digit), kNoteRecordLength);
   GradeRecord title;
@@ -346,7 +343,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     return 0;
   } catch (const Failure& e) {
-    err << "quorvel: " << e.what() << "\n";
+    reportFailure(e, classNumber, folder, err);
     return 1;
   }
 }

@@ -263,9 +263,21 @@ TEST_F(ClassExportTest, BadInputIsRefusedAndWritesNothing) {
   writeFileBytes("CLASS4.GDS", fileBytes("CLASS4.GDS").substr(0, 50) + std::string(50, '\0'));
   const CommandRun damaged = exportWith({"4"});
   EXPECT_EQ(damaged.status, 1);
-  EXPECT_NE(damaged.err.find("damaged file CLASS4.GDS: line 2 points at grade record 0"),
-            std::string::npos)
+  EXPECT_EQ(damaged.err.substr(0, damaged.err.find('\n')),
+            "quorvel: damaged file CLASS4.GDS: line 2 has slot 0, above the last slot 3")
       << damaged.err;
+  EXPECT_NE(damaged.err.find("quorvel: CLASS4.GDS record 2: "), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find("quorvel: run quorvel --check"), std::string::npos);
+
+  // A student's slot beyond the grade file.
+  fx::writeMarkedClass(4, {2, 1, 1});
+  writeFileBytes("GRADE4.GDS", fileBytes("GRADE4.GDS").substr(0, 2 * 640));
+  const CommandRun shortGrades = exportWith({"4"});
+  EXPECT_EQ(shortGrades.status, 1);
+  EXPECT_NE(shortGrades.err.find("damaged file CLASS4.GDS: line 2 points at grade record 3, "
+                                 "outside GRADE4.GDS"),
+            std::string::npos)
+      << shortGrades.err;
 }
 
 TEST(AttendanceFileNameFor, PutsTheSuffixBeforeTheExtension) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/failure.h"
+#include "checker/checker.h"
 #include "console/cp437.h"
 #include "records/class_counts.h"
 #include "records/record_file.h"
@@ -89,6 +90,25 @@ void replaceWholeFile(const std::string& path, std::string_view bytes) {
     errno = saved;
     failFileErrno(path, "cannot replace");
   }
+}
+
+void reportFailure(const std::exception& failure, int classNumber, const std::string& folder,
+                   std::ostream& err) {
+  err << "quorvel: " << failure.what() << "\n";
+  const std::string hint = damageHint(failure.what());
+  if (hint.empty()) return;
+  const char digit = static_cast<char>('0' + classNumber);
+  try {
+    DataFolder data(folder);
+    for (const Finding& f : checkDataFiles()) {
+      const bool ofClass = f.file == classFileName(digit) || f.file == gradeFileName(digit) ||
+                           f.file == notesFileName(digit) || f.file == attendanceFileName(digit) ||
+                           (f.file == kCountFile && (f.record == classNumber || f.record == 0));
+      if (ofClass) err << "quorvel: " << findingText(f) << "\n";
+    }
+  } catch (const std::exception&) {  // the first failure is the one that counts
+  }
+  err << "quorvel: " << hint << "\n";
 }
 
 std::string fieldText(const std::string& stored) {

@@ -2,6 +2,8 @@
 // share: the class argument, the data folder, whole files.
 #pragma once
 
+#include <exception>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,12 @@ std::string readWholeFile(const std::string& path);
 // Writes `bytes` as the whole new content of `path` through a temporary file
 // beside it and one rename, so that a failure leaves no half-written file.
 void replaceWholeFile(const std::string& path, std::string_view bytes);
+
+// Writes the message of `failure` to `err` as "quorvel: message". For a
+// damaged file it adds what `quorvel --check` finds in the files of class
+// `classNumber` in `folder`, one line each, and how to mend them.
+void reportFailure(const std::exception& failure, int classNumber, const std::string& folder,
+                   std::ostream& err);
 
 // Field text as stored (code page 437, blank-padded) in UTF-8 without the
 // trailing blanks.

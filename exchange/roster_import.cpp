@@ -255,11 +255,6 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
     DataFolder data(folder);
     const ClassCounts counts = startedClassCounts(classNumber, folder);
     std::vector<std::string> roster = readAllRecords(classFileName(digit), kClassRecordLength);
-    if (static_cast<int>(roster.size()) < counts.studentCount) {
-      failDamaged(classFileName(digit), "holds " + std::to_string(roster.size()) +
-                                            " students where " + kCountFile + " counts " +
-                                            std::to_string(counts.studentCount));
-    }
     const RosterImport import = readRosterCsv(bytes, csvName, kMaxStudents - counts.studentCount);
     if (!import.problems.empty()) {
       for (const std::string& p : import.problems)
@@ -312,7 +307,7 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
         << counts.studentCount + 1 << " to " << count << "\n";
     return 0;
   } catch (const Failure& e) {
-    err << "quorvel: " << e.what() << "\n";
+    reportFailure(e, classNumber, folder, err);
     return 1;
   }
 }

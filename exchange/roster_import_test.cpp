@@ -8,6 +8,8 @@
 #include "exchange/class_export.h"
 #include "exchange/exchange_files.h"
 #include "exchange/text_encoding.h"
+#include "records/class_counts.h"
+#include "records/fault_file_system.h"
 #include "roru/main_menu.h"
 #include "roru/roster_test_fixtures.h"
 #include "tests/test_support.h"
@@ -325,8 +327,12 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
   writeCounts(1, 5, 6);
   const CommandRun damaged = importWith({"1", "good.csv"});
   EXPECT_EQ(damaged.status, 1);
+  // The failure, what --check finds in the class's files, how to mend them.
   EXPECT_EQ(damaged.err,
-            "quorvel: damaged file CLASS1.GDS: holds 1 students where COUNT.GDS counts 5\n");
+            "quorvel: damaged file CLASS1.GDS: it holds 1 students, COUNT.GDS counts 5\n"
+            "quorvel: COUNT.GDS record 1: class 1 counts 5 students, CLASS1.GDS holds 1\n"
+            "quorvel: run quorvel --check in the data folder to list the damage, and quorvel "
+            "--check --repair to mend what the other files determine\n");
   writeCounts(1, 60, 6);
   EXPECT_NE(importWith({"1", "good.csv"}).err.find("damaged file COUNT.GDS"), std::string::npos);
 }
@@ -334,16 +340,67 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
 TEST_F(RosterImportTest, AFailureWhileWritingLeavesTheClassAsItWas) {
   startByHand(3, {kThirty[0], kThirty[1]});
   const std::string before = classFiles(".", '3');
-  // The roster's temporary file cannot be made: the grade and attendance
-  // files were already written aside, and must not take effect.
-  std::filesystem::create_directory("CLASS3.GDS.new");
+  // The counters' temporary file cannot be made: the grade, attendance and
+  // roster files were already written aside, and must not take effect.
+  std::filesystem::create_directory("COUNT.GDS.new");
   writeFileBytes("list.csv", typicalExport({kThirty[2]}));
   const CommandRun run = importWith({"3", "list.csv"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("CLASS3.GDS.new: cannot create"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("COUNT.GDS.new: cannot create"), std::string::npos) << run.err;
   EXPECT_EQ(classFiles(".", '3'), before);
   EXPECT_FALSE(fileExists("GRADE3.GDS.new"));
   EXPECT_FALSE(fileExists("atten3.GDS.new"));
+  EXPECT_FALSE(fileExists("CLASS3.GDS.new"));
+}
+
+// At every call of the import to the file system in turn, a failure and a
+// stop: afterwards the class reads either as it was or with every student of
+// the list, never with some.
+TEST_F(RosterImportTest, AFaultAtAnyCallLeavesTheClassWholeOldOrNew) {
+  writeFileBytes("list.csv", typicalExport({kThirty[2], kThirty[3], kThirty[4]}));
+  const auto lines = [] {
+    std::vector<std::string> names = rosterNames("CLASS3.GDS");
+    names.resize(static_cast<size_t>(readClassCounts(3).studentCount));
+    return names;
+  };
+  startByHand(3, {kThirty[0], kThirty[1]});
+  const std::vector<std::string> before = lines();
+  long calls = 0;
+  {
+    FaultFileSystem counting;
+    UseFileSystem use(counting);
+    ASSERT_EQ(importWith({"3", "list.csv"}).status, 0);
+    calls = counting.calls();
+  }
+  const std::vector<std::string> after = lines();
+  ASSERT_EQ(after.size(), 5u);
+  ASSERT_GT(calls, 10);
+  int old = 0, whole = 0;
+  for (long n = 1; n <= calls; ++n) {
+    for (bool crash : {false, true}) {
+      startByHand(3, {kThirty[0], kThirty[1]});
+      {
+        FaultFileSystem faults;
+        UseFileSystem use(faults);
+        if (crash) {
+          faults.crashAt(n);
+        } else {
+          faults.failAt(n, EIO);
+        }
+        try {
+          importWith({"3", "list.csv"});
+        } catch (const SimulatedCrash&) {
+        }
+      }
+      const std::vector<std::string> now = lines();  // reading settles the roster
+      EXPECT_TRUE(now == before || now == after) << "call " << n << (crash ? " crash" : " failure");
+      (now == before ? old : whole) += 1;
+      const ClassTables tables = readClassTables(3);  // and nothing reads as damaged
+      EXPECT_EQ(tables.marks.rows.size(), now.size() + 1);
+    }
+  }
+  EXPECT_GT(old, 0);    // the faults before the counters are in place
+  EXPECT_GT(whole, 0);  // those after
 }
 
 TEST_F(RosterImportTest, ARoundTripKeepsTheRosterColumns) {

@@ -25,8 +25,26 @@ void openDayInMarks(AttendanceRecord& record, int p, int n) {
   record.setMark(p, ' ');
 }
 
-void writeHeader(RecordFile& file, const DayTable& days) {
-  for (int r = 1; r <= 4; ++r) file.write(r, days.header[r - 1].bytes);
+// Every record of the file (at least the four of the table of days), a
+// partial last record completed with zero bytes as it reads.
+std::vector<AttendanceRecord> readWholeFile(const RecordFile& file) {
+  std::vector<AttendanceRecord> records(static_cast<size_t>(std::max(file.recordCount(), 4)));
+  for (size_t r = 0; r < records.size(); ++r) records[r].bytes = file.read(static_cast<int>(r) + 1);
+  return records;
+}
+
+// Puts `records` with the table of `days` in place of the whole file in one
+// rename: a stop leaves the file as it was before or after, never a day
+// moved in some records only.
+void replaceWholeFile(RecordFile& file, const DayTable& days,
+                      std::vector<AttendanceRecord>& records) {
+  std::vector<std::string> bytes;
+  bytes.reserve(records.size());
+  for (size_t r = 0; r < records.size(); ++r) {
+    bytes.push_back(r < 4 ? days.header[r].bytes : records[r].bytes);
+  }
+  replaceRecordFile(file.name(), file.length(), bytes);
+  file.reopen();
 }
 
 }  // namespace
@@ -88,15 +106,13 @@ int insertDay(RecordFile& file, DayTable& days, int lastSlot, int insertAt,
               const std::string& month, const std::string& day) {
   const int n = days.count;
   int k = n + 1;
+  std::vector<AttendanceRecord> records = readWholeFile(file);
   if (insertAt != 0) {
     k = insertAt;
     for (AttendanceRecord& record : days.header) openDayInMarks(record, k, n);
-    const int last = std::min(AttendanceRecord::forSlot(lastSlot), file.recordCount());
-    for (int r = 5; r <= last; ++r) {
-      AttendanceRecord record{file.read(r)};
-      openDayInMarks(record, k, n);
-      file.write(r, record.bytes);
-    }
+    const int last =
+        std::min(AttendanceRecord::forSlot(lastSlot), static_cast<int>(records.size()));
+    for (int r = 5; r <= last; ++r) openDayInMarks(records[static_cast<size_t>(r - 1)], k, n);
   }
   days.count = n + 1;
   days.header[0].setFirst(days.count);
@@ -104,7 +120,13 @@ int insertDay(RecordFile& file, DayTable& days, int lastSlot, int insertAt,
   if (!month.empty()) days.header[1].setMark(k, month.back());
   if (day.size() == 2) days.header[2].setMark(k, day.front());
   if (!day.empty()) days.header[3].setMark(k, day.back());
-  writeHeader(file, days);
+  if (insertAt != 0) {
+    replaceWholeFile(file, days, records);
+  } else {
+    // A day after the last touches the table only, and record 1 last: its
+    // day count makes the new day part of the table.
+    for (int r = 4; r >= 1; --r) file.write(r, days.header[static_cast<size_t>(r - 1)].bytes);
+  }
   return k;
 }
 
@@ -112,21 +134,23 @@ void deleteDay(RecordFile& file, DayTable& days, const RecordFile& roster, int s
                int z) {
   // Every student's record is read before anything is written: a damaged
   // roster or file is reported with the day still whole everywhere.
-  std::vector<std::pair<int, AttendanceRecord>> students;
+  std::vector<int> slots;
   for (int line = 1; line <= studentCount; ++line) {
     int slot = readRosterLine(roster, line).recordSlot();
-    students.emplace_back(slot, readStudentAttendance(file, slot));
+    readStudentAttendance(file, slot);  // checks that his record is there
+    slots.push_back(slot);
   }
+  std::vector<AttendanceRecord> records = readWholeFile(file);
   days.count -= 1;
   days.header[0].setFirst(days.count);
   for (AttendanceRecord& record : days.header) removeDayFromMarks(record, z);
-  writeHeader(file, days);
-  for (auto& [slot, record] : students) {
+  for (int slot : slots) {
+    AttendanceRecord& record = records[static_cast<size_t>(AttendanceRecord::forSlot(slot) - 1)];
     if (record.mark(z) == 'A') record.setFirst(record.first() - 1);
     if (record.mark(z) == 'T') record.setSecond(record.second() - 1);
     removeDayFromMarks(record, z);
-    writeStudentAttendance(file, slot, record);
   }
+  replaceWholeFile(file, days, records);
 }
 
 StudentRecord readRosterLine(const RecordFile& roster, int line) {

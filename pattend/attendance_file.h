@@ -61,14 +61,20 @@ DayPlace findDay(Console& con, const DayTable& days, const std::string& month,
 // Adds a day at `insertAt` (0: after the last) with the typed texts `month`
 // and `day`, moving the marks of that day and later ones in records 1 to
 // lastSlot + 4 (those the file holds) one place right. Returns the new day's
-// index; `days` is updated.  REQUIRES: days.count < 100, days read from file.
+// index; `days` is updated. A day inserted before others replaces the whole
+// file in one rename (`file` is then open on the new file), so a stop leaves
+// every record with the day or none; a day after the last is written into
+// the table only, record 1 (the day count) last.
+// REQUIRES: days.count < 100, days read from file.
 int insertDay(RecordFile& file, DayTable& days, int lastSlot, int insertAt,
               const std::string& month, const std::string& day);
 
 // Removes day `z` from the table and from the records of the students on
 // lines 1 to studentCount of `roster`, lowering a student's absence or tardy
 // counter when his mark for that day was "A" or "T". Records of students no
-// longer on the roster are left as they are.  REQUIRES: 1 <= z <= days.count.
+// longer on the roster are left as they are. The whole file is replaced in
+// one rename (`file` is then open on the new file).
+// REQUIRES: 1 <= z <= days.count.
 void deleteDay(RecordFile& file, DayTable& days, const RecordFile& roster, int studentCount, int z);
 
 // The roster record on line `line`; a line beyond the roster file throws

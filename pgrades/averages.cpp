@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/failure.h"
 #include "console/numbers.h"
 #include "pgrades/grade_file.h"
 
@@ -12,6 +13,7 @@ void storeAverage(float s, float sw, GradeRecord& record, int period) {
     return;
   }
   double q = static_cast<double>(s) / static_cast<double>(sw) + kHalfUp;
+  if (!(q > -32769 && q < 32768)) throw Failure("arithmetic fault: an average out of range");
   setResult(record, period, static_cast<int>(std::floor(q)));
 }
 

@@ -71,17 +71,21 @@ void printDescriptions(Console& con, GradeState& state, const GradeRecord& title
 void storeDescription(GradeState& state, int q, const std::string& text) {
   GradeRecord title = readTitleLine(state);
   std::optional<int> number = descriptionNumber(state, title, q);
-  if (!number) {
+  const bool fresh = !number;
+  if (fresh) {
     if (text.empty()) return;
-    number = takeDescriptionNumber(state);
+    number = nextDescriptionNumber(state);
     GradeEntry heading = entryAt(title, state.period, q);
     setEntryValue(heading, number);
     setEntryAt(title, state.period, q, heading);
   }
+  // The text, then the counter, then the heading that names it: a stop
+  // leaves no heading naming a description that is not there.
   NoteRecord note;
   note.bytes = state.files->notes.read(*number);
   setNoteText(note, text);
   state.files->notes.write(*number, note.bytes);
+  if (fresh) countDescription(state, *number);
   writeTitleLine(state, title);
 }
 

@@ -32,7 +32,7 @@ bool acceptableMark(const std::string& answer) {
 
 }  // namespace
 
-int takeDescriptionNumber(GradeState& state) {
+int nextDescriptionNumber(GradeState& state) {
   RecordFile& notes = state.files->notes;
   NoteRecord counter;
   counter.bytes = notes.read(1);
@@ -41,9 +41,15 @@ int takeDescriptionNumber(GradeState& state) {
   if (last < 1 || last >= 32767) {
     failDamaged(notes.name(), "the last description record is " + std::to_string(last));
   }
-  setNoteCounter(counter, last + 1);
-  notes.write(1, counter.bytes);
   return last + 1;
+}
+
+void countDescription(GradeState& state, int number) {
+  RecordFile& notes = state.files->notes;
+  NoteRecord counter;
+  counter.bytes = notes.read(1);
+  setNoteCounter(counter, number);
+  notes.write(1, counter.bytes);
 }
 
 namespace {
@@ -221,11 +227,12 @@ void askDescription(Console& con, GradeState& state) {
   for (int row = first; row <= bar; ++row) blankAt(screen, row, 1, Screen::kColumns);
   screen.locate(first, 1);
 
-  const int number = takeDescriptionNumber(state);
+  const int number = nextDescriptionNumber(state);
   NoteRecord note;
   note.bytes = state.files->notes.read(number);
   setNoteText(note, text);
   state.files->notes.write(number, note.bytes);
+  countDescription(state, number);
   setEntryValue(state.pendingHeading, number);
 }
 
@@ -356,14 +363,30 @@ bool gradeStudent(Console& con, GradeState& state, int line) {
     screen.write("SORTING");
     screen.setColor(3);
   }
+  const GradeRecord counted = student.record;
   const int slot = dateOrderSlot(student.record, period, count, key);
   insertEntryAt(student.record, period, count, slot, entry);
   student.entries = count + 1;
   if (slot != student.entries) blankAt(screen, 16, 60, 7);
 
   computeAverage(student.record, period, student.entries);
-  writeStudent(state, student);
+  // The column heading goes to the title line before the first mark of the
+  // column, so no stop leaves a mark without its column (and entering the
+  // column again is refused as a duplicate title instead of doubling marks).
   checkHeading(con, state);
+  if (state.headingState == GradeState::kDuplicate) return false;
+  if (student.roster.entries(period) != student.entries) {
+    // A new entry: first stored after the counted ones, where nothing reads
+    // it, then counted in the roster, then put in date order with the new
+    // average. A stop loses at most this mark, or leaves it counted with
+    // the average of the marks before it.
+    GradeRecord staged = counted;
+    setEntryAt(staged, period, count + 1, entry);
+    state.files->grades.write(student.slot, staged.bytes);
+    student.roster.setEntries(period, student.entries);
+    writeRoster(state, student);
+  }
+  writeStudent(state, student);
   return true;
 }
 

@@ -39,11 +39,14 @@ void insertHeading(GradeState& state, GradeRecord& title);
 // nothing for choice 2 when the column exists.
 void askDescription(Console& con, GradeState& state);
 
-// Raises the description counter (record 1 of the description file; 0
-// counts as 1), writes it, and returns the new number, the record the next
-// description goes to. A counter outside the file's range throws Failure
-// naming the file.
-int takeDescriptionNumber(GradeState& state);
+// The number of the record the next description goes to: the description
+// counter (record 1 of the description file; 0 counts as 1) plus one. A
+// counter outside the file's range throws Failure naming the file.
+int nextDescriptionNumber(GradeState& state);
+// Counts description record `number` as used. Called after its text is
+// stored: a stop between leaves an unused text past the counter, never a
+// counter that points at a description never written.
+void countDescription(GradeState& state, int number);
 
 // Asks percents (1) or raw scores (2) and the possible points.
 void askEntryMode(Console& con, GradeState& state);

@@ -44,11 +44,31 @@ int columnCount(const GradeState& state, const GradeRecord& title, int period) {
   return count;
 }
 
+namespace {
+
+// Weights are typed as 1 to 999; a real from the file that is not a number
+// in 0 to 999 (NaN, an infinity, a huge value) is damage, never averaged.
+void checkWeights(const RecordFile& file, const GradeRecord& record, int period, int count,
+                  const std::string& whose) {
+  for (int k = 1; k <= count; ++k) {
+    const float weight = parseEntry(entryArea(record, period), k).weight;
+    if (!(weight >= 0 && weight <= 999)) {
+      failDamaged(file.name(), whose + " has a weight that is not a number from 0 to 999 in item " +
+                                   std::to_string(k) + " of period " + std::to_string(period));
+    }
+  }
+}
+
+}  // namespace
+
 GradeRecord readTitleLine(GradeState& state) {
   GradeRecord title;
   title.bytes = state.files->grades.read(1);
   state.columnCount =
       state.period == 1 || state.period == 2 ? columnCount(state, title, state.period) : 0;
+  if (state.period == 1 || state.period == 2) {
+    checkWeights(state.files->grades, title, state.period, state.columnCount, "the title line");
+  }
   return title;
 }
 
@@ -80,6 +100,8 @@ StudentGrades readStudent(GradeState& state, int line) {
   student.record.bytes = files.grades.read(student.slot);
   if (state.period == 1 || state.period == 2) {
     student.entries = std::min(student.entries, heldEntries(student.record, state.period));
+    checkWeights(files.grades, student.record, state.period, student.entries,
+                 "record " + std::to_string(student.slot));
   }
   return student;
 }

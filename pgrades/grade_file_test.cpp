@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/failure.h"
 #include "pgrades/grade_test_fixture.h"
 #include "records/class_counts.h"
@@ -185,6 +187,20 @@ TEST_F(GradeFileTest, DamagedCountsAndSlotsAreReportedNamingTheFile) {
          fixture::writeRecord("CLASS2.GDS", 50, 2, r.bytes);
        },
        1, "CLASS2.GDS"},
+      {"a NaN weight in a student's item",
+       [] {
+         fixture::setEntries(
+             2, 1, 1,
+             {fixture::entry("9/1", 'T', 80, 1), fixture::entry("9/2", 'T', 90, std::nanf(""))},
+             85);
+       },
+       1, "GRADE2.GDS"},
+      {"an infinite weight in a student's item",
+       [] { fixture::setEntries(2, 2, 2, {fixture::entry("9/1", 'T', 80, HUGE_VALF)}, 80); }, 2,
+       "GRADE2.GDS"},
+      {"a huge weight in a column heading",
+       [] { fixture::setHeadings(2, 1, {fixture::entry("9/1", 'T', std::nullopt, 1e30f)}); }, 1,
+       "GRADE2.GDS"},
       {"slot of the title line",
        [] {
          StudentRecord r = fixture::rosterAt(2, 2);
@@ -196,8 +212,9 @@ TEST_F(GradeFileTest, DamagedCountsAndSlotsAreReportedNamingTheFile) {
   for (const Case& c : cases) {
     fixture::writeClass(2, {"A,B", "C,D"});
     c.damage();
-    GradeState state = open(2, c.period);
     try {
+      // The roster is checked against the counters as the files open.
+      GradeState state = open(2, c.period);
       readTitleLine(state);
       readStudent(state, 1);
       readStudent(state, 2);

@@ -1,6 +1,7 @@
 #include "records/class_counts.h"
 
 #include "base/failure.h"
+#include "records/class_roster.h"
 #include "records/data_files.h"
 #include "records/fields.h"
 #include "records/record_file.h"
@@ -28,10 +29,13 @@ ClassCounts readClassCounts(int classNumber) {
     failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has " +
                                 std::to_string(counts.studentCount) + " students");
   }
-  if (counts.lastSlot < 0 || (counts.studentCount > 0 && counts.lastSlot < 1)) {
+  // Slots are 2-byte integers handed out from 2 on, one per student.
+  if (counts.lastSlot < 0 || (counts.studentCount > 0 && counts.lastSlot < 1) ||
+      counts.lastSlot >= 32767) {
     failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has last slot " +
                                 std::to_string(counts.lastSlot));
   }
+  settleClassRoster(static_cast<char>('0' + classNumber), counts);
   return counts;
 }
 

@@ -15,7 +15,9 @@ void encodeClassCounts(std::string& record, const ClassCounts& counts);
 
 // The counters of class `classNumber` (1-7): zeros for a class never written.
 // A record outside the limits (a count below 0 or above 50, a class with
-// students whose last slot is below 1) throws Failure naming COUNT.GDS.
+// students whose last slot is below 1, a last slot of 32767 or more)
+// throws Failure naming COUNT.GDS. The class's roster is then settled with
+// them (settleClassRoster): a damaged roster throws Failure naming it.
 ClassCounts readClassCounts(int classNumber);
 
 // Stores the counters of class `classNumber`.

@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "base/failure.h"
 #include "base/upper_case.h"
+#include "records/file_system.h"
 
 namespace quorvel {
 namespace {
@@ -36,8 +38,15 @@ std::vector<std::string> classFiles(char digit, size_t baseLength) {
 
 void deleteClassFiles(char digit) {
   for (size_t baseLength : {6u, 5u}) {
-    for (const std::string& name : classFiles(digit, baseLength)) {
-      if (::unlink(name.c_str()) != 0 && errno != ENOENT) failFileErrno(name, "cannot delete");
+    std::vector<std::string> names = classFiles(digit, baseLength);
+    // The grade file first: its column headings name records of the
+    // description file, so a stop never leaves headings without them.
+    std::stable_partition(names.begin(), names.end(), [](const std::string& n) {
+      return upperCase(n.substr(0, 5)) == "GRADE";
+    });
+    for (const std::string& name : names) {
+      if (fileSystem().unlink(name.c_str()) != 0 && errno != ENOENT)
+        failFileErrno(name, "cannot delete");
     }
   }
 }

@@ -8,29 +8,60 @@
 #include <cerrno>
 
 #include "base/failure.h"
+#include "records/file_system.h"
 
 namespace quorvel {
 namespace {
 
 void writeAll(int fd, const std::string& name, std::string_view bytes, off_t at) {
   while (!bytes.empty()) {
-    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    ssize_t n = fileSystem().pwrite(fd, bytes.data(), bytes.size(), at);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // a write that stores nothing: the disk is full
     if (n <= 0) failFileErrno(name, "cannot write");
     bytes.remove_prefix(static_cast<size_t>(n));
     at += n;
   }
 }
 
+// The folder that holds `name`: what precedes its last slash, or ".".
+std::string folderOf(const std::string& name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// Makes a rename in the folder of `name` survive a power cut.
+void syncFolder(const std::string& name) {
+  const std::string folder = folderOf(name);
+  int fd = fileSystem().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) failFileErrno(name, "cannot write");
+  if (fileSystem().fsync(fd) != 0 && errno != EINVAL) {
+    int saved = errno;
+    fileSystem().close(fd);
+    errno = saved;
+    failFileErrno(name, "cannot write");
+  }
+  fileSystem().close(fd);  // a folder opened for reading has nothing to lose
+}
+
 }  // namespace
 
 RecordFile::RecordFile(std::string name, size_t length) : name_(std::move(name)), length_(length) {
-  fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  open();
+}
+
+void RecordFile::open() {
+  fd_ = fileSystem().open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) failFileErrno(name_, "cannot open");
 }
 
 RecordFile::~RecordFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  try {
+    fileSystem().close(fd_);
+  } catch (...) {  // a test's simulated stop at this call: nothing to undo
+  }
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
@@ -44,7 +75,8 @@ std::string RecordFile::read(int n) const {
   size_t done = 0;
   off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
   while (done < length_) {
-    ssize_t got = ::pread(fd_, bytes.data() + done, length_ - done, at + static_cast<off_t>(done));
+    ssize_t got =
+        fileSystem().pread(fd_, bytes.data() + done, length_ - done, at + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failFileErrno(name_, "cannot read");
     if (got == 0) break;  // the end of the file: the rest stays zero bytes
@@ -60,63 +92,103 @@ void RecordFile::write(int n, std::string_view bytes) {
 
 int RecordFile::recordCount() const {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) failFileErrno(name_, "cannot read");
+  if (fileSystem().fstat(fd_, &st) != 0) failFileErrno(name_, "cannot read");
   return static_cast<int>((static_cast<size_t>(st.st_size) + length_ - 1) / length_);
 }
 
 void RecordFile::close() {
-  if (fd_ >= 0 && ::close(fd_) != 0) {
-    fd_ = -1;
-    failFileErrno(name_, "cannot close");
-  }
+  if (fd_ < 0) return;
+  int fd = fd_;
   fd_ = -1;
+  if (fileSystem().close(fd) != 0) failFileErrno(name_, "cannot write");
 }
+
+void RecordFile::reopen() {
+  close();
+  open();
+}
+
+std::string replacementName(const std::string& name) { return name + ".new"; }
 
 void writeReplacement(const std::string& name, size_t length,
                       const std::vector<std::string>& records) {
-  const std::string temporary = name + ".new";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  FileSystem& fs = fileSystem();
+  // The new file takes the mode, owner and group of the one it replaces.
+  struct stat old;
+  bool hadOld = fs.stat(name.c_str(), &old) == 0;
+  if (!hadOld && errno != ENOENT) failFileErrno(name, "cannot read");
+  const std::string temporary = replacementName(name);
+  int fd = fs.open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) failFileErrno(temporary, "cannot create");
   try {
+    if (hadOld) {
+      // Another owner cannot be given away; the group can where we belong to it.
+      if (fs.fchown(fd, old.st_uid, old.st_gid) != 0) {
+        fs.fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      }
+      if (fs.fchmod(fd, old.st_mode & 07777) != 0) failFileErrno(temporary, "cannot write");
+    }
     off_t at = 0;
     for (const std::string& record : records) {
       assert(record.size() == length);
       writeAll(fd, temporary, record, at);
       at += static_cast<off_t>(length);
     }
-    if (::fsync(fd) != 0) failFileErrno(temporary, "cannot write");
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
+    if (fs.fsync(fd) != 0) failFileErrno(temporary, "cannot write");
+  } catch (const Failure&) {
+    int saved = errno;
+    fs.close(fd);
+    fs.unlink(temporary.c_str());
+    errno = saved;
     throw;
   }
-  if (::close(fd) != 0) {
-    ::unlink(temporary.c_str());
+  if (fs.close(fd) != 0) {
+    int saved = errno;
+    fs.unlink(temporary.c_str());
+    errno = saved;
     failFileErrno(temporary, "cannot write");
   }
 }
 
-void commitReplacement(const std::string& name) {
-  const std::string temporary = name + ".new";
-  if (::rename(temporary.c_str(), name.c_str()) != 0) {
+namespace {
+
+void renameReplacement(const std::string& name, bool dropOnFailure) {
+  FileSystem& fs = fileSystem();
+  const std::string temporary = replacementName(name);
+  if (fs.rename(temporary.c_str(), name.c_str()) != 0) {
     int saved = errno;
-    ::unlink(temporary.c_str());
+    if (dropOnFailure) fs.unlink(temporary.c_str());
     errno = saved;
     failFileErrno(name, "cannot replace");
   }
+  syncFolder(name);
 }
 
-void discardReplacement(const std::string& name) {
-  const std::string temporary = name + ".new";
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
-    failFileErrno(temporary, "cannot delete");
-  }
-}
+}  // namespace
+
+void commitReplacement(const std::string& name) { renameReplacement(name, false); }
 
 void replaceRecordFile(const std::string& name, size_t length,
                        const std::vector<std::string>& records) {
   writeReplacement(name, length, records);
-  commitReplacement(name);
+  renameReplacement(name, true);
+}
+
+long pendingReplacementSize(const std::string& name) {
+  struct stat st;
+  const std::string temporary = replacementName(name);
+  if (fileSystem().stat(temporary.c_str(), &st) != 0) {
+    if (errno == ENOENT) return -1;
+    failFileErrno(temporary, "cannot read");
+  }
+  return static_cast<long>(st.st_size);
+}
+
+void discardReplacement(const std::string& name) {
+  const std::string temporary = replacementName(name);
+  if (fileSystem().unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+    failFileErrno(temporary, "cannot delete");
+  }
 }
 
 }  // namespace quorvel

@@ -28,12 +28,18 @@ class RecordFile {
   void write(int n, std::string_view bytes);
   // How many records the file holds (a partial last record counts).
   int recordCount() const;
+  // Closes the file; a failure of the close is a failure to write.
   void close();
+  // Closes and opens the file again by its name: after replaceRecordFile
+  // put a new file in its place.
+  void reopen();
 
   const std::string& name() const { return name_; }
   size_t length() const { return length_; }
 
  private:
+  void open();
+
   std::string name_;
   size_t length_;
   int fd_ = -1;
@@ -42,16 +48,22 @@ class RecordFile {
 // Writes a whole new file of `length`-byte records in place of `name`: the
 // records go to a temporary file in the same folder, which then replaces
 // `name` in one rename, so the file is always either the old or the new one.
+// The new file keeps the mode and group of the old one; the folder is synced
+// after the rename, so the new file outlives a power cut.
 // REQUIRES: every record is `length` bytes.
 void replaceRecordFile(const std::string& name, size_t length,
                        const std::vector<std::string>& records);
 
 // replaceRecordFile in two steps, for an operation that must write another
 // file between them: writeReplacement writes and syncs the new file as
-// `name`.new; commitReplacement renames it over `name`.
+// `name`.new; commitReplacement renames it over `name` and syncs the folder.
+// A failed rename leaves `name`.new in place for the next run to settle.
 void writeReplacement(const std::string& name, size_t length,
                       const std::vector<std::string>& records);
 void commitReplacement(const std::string& name);
+// The size in bytes of a `name`.new left by a stop between the two steps,
+// -1 when there is none.
+long pendingReplacementSize(const std::string& name);
 // Removes `name`.new if there is one.
 void discardReplacement(const std::string& name);
 

@@ -1,12 +1,19 @@
 #include "records/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "base/failure.h"
 #include "records/data_files.h"
+#include "records/fault_file_system.h"
 #include "records/fields.h"
 #include "tests/test_support.h"
 
@@ -62,6 +69,160 @@ TEST_F(RecordFileTest, ReplacingAFileIsAllOrNothing) {
   std::filesystem::create_directory("CLASS2.GDS.new");
   EXPECT_THROW(replaceRecordFile("CLASS2.GDS", 4, {"lost"}), Failure);
   EXPECT_EQ(fileBytes("CLASS2.GDS"), "new1new2new3");
+}
+
+TEST_F(RecordFileTest, AReplacedFileKeepsItsModeAndGroup) {
+  writeFileBytes("CLASS2.GDS", "old-");
+  ASSERT_EQ(chmod("CLASS2.GDS", 0644), 0);
+  // A group of ours other than the file's own, when we have one.
+  struct stat before;
+  ASSERT_EQ(stat("CLASS2.GDS", &before), 0);
+  std::vector<gid_t> groups(static_cast<size_t>(getgroups(0, nullptr)) + 1);
+  groups.resize(static_cast<size_t>(getgroups(static_cast<int>(groups.size()), groups.data())));
+  gid_t group = before.st_gid;
+  for (gid_t g : groups) {
+    if (g != before.st_gid && chown("CLASS2.GDS", static_cast<uid_t>(-1), g) == 0) {
+      group = g;
+      break;
+    }
+  }
+  replaceRecordFile("CLASS2.GDS", 4, {"new1"});
+  struct stat after;
+  ASSERT_EQ(stat("CLASS2.GDS", &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0644u);
+  EXPECT_EQ(after.st_gid, group);
+  EXPECT_EQ(fileBytes("CLASS2.GDS"), "new1");
+}
+
+// Records the calls made, in order.
+class CallLog : public FileSystemWrapper {
+ public:
+  CallLog() : FileSystemWrapper(realFileSystem()) {}
+  int open(const char* path, int flags, mode_t mode) override {
+    log += std::string("open ") + path + ";";
+    return FileSystemWrapper::open(path, flags, mode);
+  }
+  int fsync(int fd) override {
+    log += "fsync;";
+    return FileSystemWrapper::fsync(fd);
+  }
+  int rename(const char* from, const char* to) override {
+    log += std::string("rename ") + from + " " + to + ";";
+    return FileSystemWrapper::rename(from, to);
+  }
+  std::string log;
+};
+
+TEST_F(RecordFileTest, AReplacementIsSyncedAndSoIsItsFolderAfterTheRename) {
+  CallLog calls;
+  UseFileSystem use(calls);
+  replaceRecordFile("CLASS2.GDS", 4, {"new1"});
+  EXPECT_EQ(calls.log, "open CLASS2.GDS.new;fsync;rename CLASS2.GDS.new CLASS2.GDS;open .;fsync;");
+}
+
+TEST_F(RecordFileTest, DiskFaultsAreFailuresNamingTheFileAndTheCause) {
+  struct Case {
+    int error;
+    const char* cause;
+  };
+  for (Case c : {Case{ENOSPC, "disk full"}, Case{EIO, "input/output error"},
+                 Case{EFBIG, "file too large"}}) {
+    FaultFileSystem faults;
+    UseFileSystem use(faults);
+    RecordFile file("COUNT.GDS", 6);  // call 1
+    faults.failAt(2, c.error);
+    try {
+      file.write(1, "abcdef");
+      FAIL() << "the write went through";
+    } catch (const Failure& f) {
+      EXPECT_EQ(std::string(f.what()), std::string("COUNT.GDS: cannot write: ") + c.cause);
+    }
+  }
+}
+
+TEST_F(RecordFileTest, AWritePastTheFileSizeLimitIsAFailureNotASignal) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ignoreFileSizeSignal();
+    struct rlimit limit = {1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      RecordFile file("GRADE1.GDS", 640);
+      file.write(2, std::string(640, 'x'));
+    } catch (const Failure& f) {
+      _exit(std::string(f.what()) == "GRADE1.GDS: cannot write: file too large" ? 0 : 2);
+    }
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(RecordFileTest, AFailedCloseIsAFailedWrite) {
+  FaultFileSystem faults;
+  UseFileSystem use(faults);
+  RecordFile file("COUNT.GDS", 6);
+  file.write(1, "abcdef");
+  faults.failAt(3, EIO);
+  try {
+    file.close();
+    FAIL() << "the close went through";
+  } catch (const Failure& f) {
+    EXPECT_EQ(std::string(f.what()), "COUNT.GDS: cannot write: input/output error");
+  }
+}
+
+TEST_F(RecordFileTest, AFailureAtAnyCallOfAReplacementLeavesTheOldFileOrTheNew) {
+  for (long n = 1;; ++n) {
+    writeFileBytes("CLASS1.GDS", "old-");
+    FaultFileSystem faults;
+    UseFileSystem use(faults);
+    faults.failAt(n, EIO);
+    bool failed = false;
+    try {
+      replaceRecordFile("CLASS1.GDS", 4, {"new1", "new2"});
+    } catch (const Failure&) {
+      failed = true;
+    }
+    if (!faults.failed()) break;  // past the last call
+    std::string left = fileBytes("CLASS1.GDS");
+    const bool renamed = left == "new1new2";
+    EXPECT_TRUE(renamed || left == "old-") << n << " " << faults.faultedCall();
+    // Before the rename a failure leaves no temporary behind; after it only
+    // the folder's sync can fail, and is reported.
+    EXPECT_FALSE(fileExists("CLASS1.GDS.new")) << n << " " << faults.faultedCall();
+    // Only the group's change may fail unreported before the rename, and
+    // after it the close of the folder (opened for reading only).
+    const std::string call = faults.faultedCall();
+    if (!failed) {
+      EXPECT_TRUE(call == "fchown" || (renamed && call == "close")) << n << " " << call;
+    } else if (renamed) {
+      EXPECT_TRUE(call == "open" || call == "fsync") << n << " " << call;
+    }
+  }
+}
+
+TEST_F(RecordFileTest, AStopAtAnyCallOfAReplacementLeavesTheOldOrTheNewFile) {
+  long calls = 0;
+  {
+    FaultFileSystem count;
+    UseFileSystem use(count);
+    writeFileBytes("CLASS1.GDS", "old-");
+    replaceRecordFile("CLASS1.GDS", 4, {"new1", "new2"});
+    calls = count.calls();
+  }
+  for (long n = 1; n <= calls; ++n) {
+    writeFileBytes("CLASS1.GDS", "old-");
+    FaultFileSystem faults;
+    UseFileSystem use(faults);
+    faults.crashAt(n);
+    EXPECT_THROW(replaceRecordFile("CLASS1.GDS", 4, {"new1", "new2"}), SimulatedCrash);
+    std::string left = fileBytes("CLASS1.GDS");
+    EXPECT_TRUE(left == "old-" || left == "new1new2") << n << ": " << left;
+  }
 }
 
 TEST(Fields, EncodeLeftJustifiedLittleEndian) {

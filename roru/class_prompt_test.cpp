@@ -67,6 +67,13 @@ TEST_F(ClassPromptTest, AnEmptyClassIsReportedForAWhile) {
 
 TEST_F(ClassPromptTest, TheOpeningOfAClassOperation) {
   writeClassCounts(2, 4, 6);
+  std::string roster;
+  for (int slot = 2; slot <= 5; ++slot) {
+    StudentRecord student;
+    student.setRecordSlot(slot);
+    roster += student.bytes;
+  }
+  writeFileBytes("CLASS2.GDS", roster);
   keys.type("2\r");
   std::optional<OpenedClass> opened = openClass(con, "SORT A CLASS LIST", 6);
   ASSERT_TRUE(opened.has_value());
@@ -100,6 +107,13 @@ TEST_F(ClassPromptTest, CountersAreStoredInTheRecordOfTheClass) {
   EXPECT_EQ(fileBytes("COUNT.GDS"), std::string("\x01\x00\x02\x00\x00\x00", 6) +
                                         std::string(6, '\0') +
                                         std::string("\x0c\x00\x0e\x00\x00\x00", 6));
+  StudentRecord student;
+  std::string roster;
+  for (int slot = 2; slot <= 13; ++slot) {
+    student.setRecordSlot(slot);
+    roster += student.bytes;
+  }
+  writeFileBytes("CLASS3.GDS", roster);
   ClassCounts counts = readClassCounts(3);
   EXPECT_EQ(counts.studentCount, 12);
   EXPECT_EQ(counts.lastSlot, 14);

@@ -422,7 +422,7 @@ TEST_F(ProgressReportTest, DamagedFilesAreNamedAndNothingOfTheStudentIsPrinted) 
          r[50 + 33] = 40;
          writeFileBytes("CLASS3.GDS", r);
        },
-       "CLASS3.GDS", 1},
+       "CLASS3.GDS", 0},  // a slot above the last slot: refused as the class opens
       {"column count beyond 25",
        [] {
          std::string g = fileBytes("GRADE3.GDS");

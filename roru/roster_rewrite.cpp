@@ -7,7 +7,9 @@
 
 namespace quorvel {
 
-void rewriteRoster(char digit, const std::vector<StudentRecord>& students) {
+namespace {
+
+std::vector<std::string> rosterRecords(const std::vector<StudentRecord>& students) {
   std::vector<std::string> records;
   records.reserve(students.size());
   for (const StudentRecord& student : students) {
@@ -15,7 +17,17 @@ void rewriteRoster(char digit, const std::vector<StudentRecord>& students) {
     record.replace(0, StudentRecord::kFieldBytes, student.bytes, 0, StudentRecord::kFieldBytes);
     records.push_back(std::move(record));
   }
-  replaceRecordFile(classFileName(digit), kClassRecordLength, records);
+  return records;
+}
+
+}  // namespace
+
+void rewriteRoster(char digit, const std::vector<StudentRecord>& students) {
+  replaceRecordFile(classFileName(digit), kClassRecordLength, rosterRecords(students));
+}
+
+void writeRosterRewrite(char digit, const std::vector<StudentRecord>& students) {
+  writeReplacement(classFileName(digit), kClassRecordLength, rosterRecords(students));
 }
 
 }  // namespace quorvel

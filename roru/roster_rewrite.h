@@ -12,4 +12,9 @@ namespace quorvel {
 // place by one rename, so the file is always either the old or the new one.
 void rewriteRoster(char digit, const std::vector<StudentRecord>& students);
 
+// The first step of rewriteRoster: the new roster written and synced beside
+// the old one as CLASSc.GDS.new; commitReplacement (records/record_file.h)
+// puts it in place.
+void writeRosterRewrite(char digit, const std::vector<StudentRecord>& students);
+
 }  // namespace quorvel

@@ -262,10 +262,11 @@ TEST_F(SortingTest, ARosterLineWithoutASlotIsADamagedRoster) {
     sortClass(con);
     FAIL() << "no failure";
   } catch (const Failure& failure) {
-    EXPECT_NE(std::string(failure.what()).find("CLASS4.GDS"), std::string::npos) << failure.what();
+    EXPECT_EQ(std::string(failure.what()),
+              "damaged file CLASS4.GDS: line 5 has slot 0, above the last slot 6");
   }
-  // The fault came while the sort was under way.
-  EXPECT_EQ(screen.rowText(10), std::string(17, ' ') + "SORTING PLEASE WAIT");
+  // The roster is refused as the counters are read, before the sort begins.
+  EXPECT_EQ(screen.rowText(10), "");
   EXPECT_EQ(fileBytes("CLASS4.GDS"), rosterOfSlots({4, 2, 6, 3}) + std::string(50, '\0'));
 }
 

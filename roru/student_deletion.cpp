@@ -84,8 +84,13 @@ void deleteStudents(Console& con) {
   con.screen.clear();
   con.screen.writeAt(10, 18, "ONE MOMENT PLEASE");
   con.show();
-  rewriteRoster(choice.digit, kept);
+  // The kept students go to a new roster beside the old one, the counters
+  // then count them, and the rename puts the new roster in place: a stop
+  // before the counters leaves the class as it was, a stop after them
+  // leaves a new roster that the next readClassCounts puts in place.
+  writeRosterRewrite(choice.digit, kept);
   writeClassCounts(choice.number, static_cast<int>(kept.size()), counts.lastSlot);
+  commitReplacement(rosterName);
 }
 
 }  // namespace quorvel

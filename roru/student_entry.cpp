@@ -80,6 +80,11 @@ void startNewClass(Console& con, char key) {
   if (!chosen) return;
   const ClassChoice choice = *chosen;
 
+  // The counters of the new class go first, so that a stop while the old
+  // files are deleted leaves an empty class, never old counters over
+  // missing records; a roster rewrite a stop left behind goes too.
+  writeClassCounts(choice.number, 0, 1);
+  discardReplacement(classFileName(choice.digit));
   deleteClassFiles(choice.digit);
   {
     RecordFile attendance(attendanceFileName(choice.digit), kAttendanceRecordLength);
@@ -90,8 +95,6 @@ void startNewClass(Console& con, char key) {
     RecordFile grades(gradeFileName(choice.digit), kGradeRecordLength);
     grades.write(1, newTitleRecord().bytes);
   }
-  // The old counters must not outlive the files just deleted.
-  writeClassCounts(choice.number, 0, 1);
   enterStudents(con, choice.digit, classFileName(choice.digit), 0, 1);
 }
 

@@ -200,7 +200,9 @@ TEST_F(StudentEntryTest, AddingToAClassOfTenWithLastSlotFourteen) {
 }
 
 TEST_F(StudentEntryTest, TheFiftiethStudentFillsTheClass) {
-  writeFileBytes("CLASS6.GDS", std::string(49 * 50, 'r'));
+  std::string roster;
+  for (int slot = 2; slot <= 50; ++slot) roster += rosterRecord({"1", "R,R", "", "", "", slot});
+  writeFileBytes("CLASS6.GDS", roster);
   writeCounts(6, 49, 60);
   keys.type("6\r");
   typeStudent("50", "Last", "Pupil", "", "", "");

@@ -1,0 +1,521 @@
+#include "checker/checker.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "base/failure.h"
+#include "console/numbers.h"
+#include "pattend/attendance_file.h"
+#include "pattend/dates.h"
+#include "pgrades/averages.h"
+#include "pgrades/grade_file.h"
+#include "records/attendance_record.h"
+#include "records/data_files.h"
+#include "records/grade_record.h"
+#include "records/record_file.h"
+#include "records/student_record.h"
+
+namespace quorvel {
+namespace {
+
+// A data file held in memory while it is checked and mended.
+struct HeldFile {
+  std::string name;
+  size_t length = 0;
+  bool exists = false;
+  std::string bytes;
+  bool changed = false;
+
+  int records() const { return static_cast<int>((bytes.size() + length - 1) / length); }
+  bool partial() const { return bytes.size() % length != 0; }
+  // Record n, zero bytes past the end, as the program reads it.
+  std::string record(int n) const {
+    std::string r(length, '\0');
+    const size_t at = static_cast<size_t>(n - 1) * length;
+    if (at < bytes.size()) r.replace(0, std::min(length, bytes.size() - at), bytes, at, length);
+    return r;
+  }
+  void setRecord(int n, const std::string& r) {
+    const size_t at = static_cast<size_t>(n - 1) * length;
+    if (bytes.size() < at + length) bytes.resize(at + length, '\0');
+    bytes.replace(at, length, r);
+    exists = true;
+    changed = true;
+  }
+};
+
+bool readWholeFile(const std::string& name, std::string& bytes) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  bytes = all.str();
+  return true;
+}
+
+class Checker {
+ public:
+  explicit Checker(bool repair) : repair_(repair) {}
+
+  void run() {
+    HeldFile& counts = file(kCountFile, kCountRecordLength);
+    completePartial(counts);
+    for (int c = 1; c <= 7; ++c) checkClass(c);
+    HeldFile& info = file(kInfoFile, kInfoRecordLength);
+    completePartial(info);
+  }
+
+  // Writes the changed files, each after a copy of what it held before.
+  void save() {
+    for (auto& [name, f] : files_) {
+      if (!f.changed) continue;
+      std::string before;
+      if (readWholeFile(name, before)) {
+        std::ofstream bak(name + ".bak", std::ios::binary | std::ios::trunc);
+        bak << before;
+        bak.close();
+        if (!bak) failFile(name + ".bak", "cannot write the copy");
+      }
+      std::vector<std::string> records;
+      for (int n = 1; n <= f.records(); ++n) records.push_back(f.record(n));
+      replaceRecordFile(name, f.length, records);
+    }
+  }
+
+  std::vector<Finding> findings;
+  std::vector<std::string> changes;
+
+ private:
+  HeldFile& file(const std::string& name, size_t length) {
+    auto it = files_.find(name);
+    if (it != files_.end()) return it->second;
+    HeldFile f;
+    f.name = name;
+    f.length = length;
+    f.exists = readWholeFile(name, f.bytes);
+    return files_.emplace(name, std::move(f)).first->second;
+  }
+
+  // Reports a problem; when `mend` is given and this is a repair, applies
+  // it and says what changed instead.
+  void report(const std::string& name, int record, const std::string& problem,
+              const std::function<std::string()>& mend = nullptr) {
+    if (repair_ && mend) {
+      changes.push_back(findingText({name, record, problem, true}) + "; " + mend());
+      return;
+    }
+    findings.push_back({name, record, problem, static_cast<bool>(mend)});
+  }
+
+  void completePartial(HeldFile& f) {
+    if (!f.exists || !f.partial()) return;
+    report(f.name, f.records(),
+           "a partial record of " + std::to_string(f.bytes.size() % f.length) + " bytes", [&f] {
+             f.bytes.resize(static_cast<size_t>(f.records()) * f.length, '\0');
+             f.changed = true;
+             return std::string("completed with zero bytes");
+           });
+  }
+
+  void checkClass(int c) {
+    const char digit = static_cast<char>('0' + c);
+    HeldFile& counts = file(kCountFile, kCountRecordLength);
+    std::string countRecord = counts.record(c);
+    int count = int16At(countRecord, 0);
+    int lastSlot = int16At(countRecord, 2);
+    auto storeCounts = [&] {
+      putInt16(countRecord, 0, 2, count);
+      putInt16(countRecord, 2, 2, lastSlot);
+      counts.setRecord(c, countRecord);
+    };
+
+    const std::string rosterName = classFileName(digit);
+    settleRewrite(rosterName, count);
+    HeldFile& roster = file(rosterName, kClassRecordLength);
+    completePartial(roster);
+    if (count < 0 || count > kMaxStudents) {
+      const int held = std::min(roster.records(), kMaxStudents);
+      report(kCountFile, c,
+             "class " + std::to_string(c) + " counts " + std::to_string(count) +
+                 " students, outside 0 to 50",
+             [&, held] {
+               count = held;
+               storeCounts();
+               return "set to " + std::to_string(held) + ", the students " + rosterName + " holds";
+             });
+      if (!repair_) return;
+    }
+    if (count > roster.records()) {
+      const int held = roster.records();
+      report(kCountFile, c,
+             "class " + std::to_string(c) + " counts " + std::to_string(count) + " students, " +
+                 rosterName + " holds " + std::to_string(held),
+             [&, held] {
+               count = held;
+               storeCounts();
+               return "set to " + std::to_string(held);
+             });
+      if (!repair_) count = held;
+    }
+    if (count <= 0 && !roster.exists) return;
+
+    // Slots.
+    std::vector<int> slots;
+    std::map<int, int> lineOfSlot;
+    int highest = 1;
+    bool slotsSound = true;
+    for (int line = 1; line <= count; ++line) {
+      const int slot = StudentRecord{roster.record(line)}.recordSlot();
+      slots.push_back(slot);
+      if (slot < 2 || slot >= 32767) {
+        report(rosterName, line, "slot " + std::to_string(slot) + " outside 2 to 32766");
+        slotsSound = false;
+        continue;
+      }
+      highest = std::max(highest, slot);
+      auto [it, fresh] = lineOfSlot.emplace(slot, line);
+      if (!fresh) {
+        report(
+            rosterName, line,
+            "slot " + std::to_string(slot) + " also belongs to line " + std::to_string(it->second));
+        slotsSound = false;
+      }
+    }
+    if (lastSlot < highest || lastSlot >= 32767 || (count == 0 && lastSlot < 0)) {
+      report(kCountFile, c,
+             "class " + std::to_string(c) + " has last slot " + std::to_string(lastSlot) +
+                 ", its students use slots up to " + std::to_string(highest),
+             [&, highest] {
+               lastSlot = highest;
+               storeCounts();
+               return "set to " + std::to_string(highest);
+             });
+    }
+    if (!slotsSound) return;
+    checkGrades(digit, roster, slots);
+    checkAttendance(digit, slots);
+    checkNotes(digit);
+  }
+
+  // A roster rewrite a stop left as NAME.new: finished when it holds exactly
+  // the counted students, dropped otherwise, as the program does.
+  void settleRewrite(const std::string& name, int count) {
+    std::string pending;
+    if (!readWholeFile(name + ".new", pending)) return;
+    const bool finish =
+        pending.size() == static_cast<size_t>(std::max(count, 0)) * kClassRecordLength;
+    if (!repair_) {
+      findings.push_back({name + ".new", 0,
+                          std::string("an interrupted rewrite of ") + name + ", to be " +
+                              (finish ? "put in place" : "dropped"),
+                          true});
+      if (finish) {
+        HeldFile& f = file(name, kClassRecordLength);
+        f.bytes = pending;
+        f.exists = true;
+      }
+      return;
+    }
+    std::string before;
+    if (readWholeFile(name, before) && finish) {
+      std::ofstream bak(name + ".bak", std::ios::binary | std::ios::trunc);
+      bak << before;
+    }
+    if (finish) {
+      commitReplacement(name);
+    } else {
+      discardReplacement(name);
+    }
+    changes.push_back(name + ".new: an interrupted rewrite of " + name + "; " +
+                      (finish ? "put in place" : "dropped"));
+    files_.erase(name);
+  }
+
+  static bool soundWeight(float w) { return w >= 0 && w <= 999; }
+
+  // An item as entered: a date with a month and day of month, a weight.
+  static bool isItem(const GradeRecord& record, int period, int k) {
+    ParsedEntry e = parseEntry(entryArea(record, period), k);
+    const double month = numericValue(e.month);
+    const double day = numericValue(e.day);
+    return soundWeight(e.weight) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  }
+
+  // An item place never written: zero bytes (a new record) or blanks.
+  static bool isUnwritten(const GradeRecord& record, int period, int k) {
+    const std::string bytes = entryAt(record, period, k).bytes;
+    return bytes == std::string(bytes.size(), '\0') || bytes == std::string(bytes.size(), ' ');
+  }
+
+  void checkGrades(char digit, HeldFile& roster, const std::vector<int>& slots) {
+    HeldFile& grades = file(gradeFileName(digit), kGradeRecordLength);
+    if (!grades.exists && slots.empty()) return;
+    completePartial(grades);
+    GradeRecord title{grades.record(1)};
+    for (int period = 1; period <= 2; ++period) {
+      const size_t at = GradeRecord::resultOffset(period);
+      const int columns = isBlankInt16(title.bytes, at) ? 0 : int16At(title.bytes, at);
+      if (columns < 0 || columns > GradeRecord::kEntriesPerPeriod) {
+        report(grades.name, 1,
+               "period " + std::to_string(period) + " has " + std::to_string(columns) + " columns");
+        continue;
+      }
+      for (int k = 1; k <= columns; ++k) {
+        ParsedEntry e = parseEntry(entryArea(title, period), k);
+        if (!soundWeight(e.weight)) {
+          report(grades.name, 1,
+                 "column " + std::to_string(k) + " of period " + std::to_string(period) +
+                     " has a weight that is not a number from 0 to 999");
+        }
+        if (!e.valueBlank) descriptionNumbers_.push_back({e.value, k, period});
+      }
+    }
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const int line = static_cast<int>(i) + 1;
+      const int slot = slots[i];
+      if (slot > grades.records()) {
+        report(grades.name, slot, "missing: the grade record of line " + std::to_string(line),
+               [&grades, slot] {
+                 for (int n = grades.records() + 1; n <= slot; ++n) {
+                   grades.setRecord(n, newStudentGradeRecord().bytes);
+                 }
+                 return std::string("written blank (no marks)");
+               });
+        if (!repair_) continue;
+      }
+      StudentRecord student{roster.record(line)};
+      GradeRecord record{grades.record(slot)};
+      bool recordChanged = false;
+      for (int period = 1; period <= 2; ++period) {
+        int entries = student.entries(period);
+        const std::string which =
+            "line " + std::to_string(line) + ", period " + std::to_string(period);
+        int items = 0;
+        while (items < GradeRecord::kEntriesPerPeriod && items < std::max(entries, 0) &&
+               isItem(record, period, items + 1)) {
+          ++items;
+        }
+        if (items < entries && items < GradeRecord::kEntriesPerPeriod &&
+            !isUnwritten(record, period, items + 1)) {
+          // A damaged item is no item never written: nothing to derive.
+          report(grades.name, slot,
+                 which + ": item " + std::to_string(items + 1) +
+                     " has no date or a weight that is not a number from 0 to 999");
+          continue;
+        }
+        if (entries < 0 || entries > GradeRecord::kEntriesPerPeriod || items < entries) {
+          report(roster.name, line,
+                 which + ": counts " + std::to_string(entries) + " items, " + grades.name +
+                     " record " + std::to_string(slot) + " holds " + std::to_string(items),
+                 [&, period, items] {
+                   student.setEntries(period, items);
+                   roster.setRecord(line, student.bytes);
+                   return "set to " + std::to_string(items);
+                 });
+          if (!repair_) continue;
+          entries = items;
+        }
+        // Items in date order, and the average they give.
+        bool ordered = true;
+        for (int k = 2; k <= entries; ++k) {
+          if (dateKey(entryAt(record, period, k - 1).bytes.substr(0, 5)) >
+              dateKey(entryAt(record, period, k).bytes.substr(0, 5))) {
+            ordered = false;
+          }
+        }
+        if (!ordered) {
+          report(grades.name, slot, which + ": items out of date order", [&, period, entries] {
+            std::vector<GradeEntry> list;
+            for (int k = 1; k <= entries; ++k) list.push_back(entryAt(record, period, k));
+            std::stable_sort(list.begin(), list.end(),
+                             [](const GradeEntry& a, const GradeEntry& b) {
+                               return dateKey(a.bytes.substr(0, 5)) < dateKey(b.bytes.substr(0, 5));
+                             });
+            for (int k = 1; k <= entries; ++k) setEntryAt(record, period, k, list[k - 1]);
+            recordChanged = true;
+            return std::string("put in date order");
+          });
+        }
+        GradeRecord expected = record;
+        computeAverage(expected, period, entries);
+        const size_t at = GradeRecord::resultOffset(period);
+        if (expected.bytes.substr(at, 2) != record.bytes.substr(at, 2)) {
+          auto text = [](const GradeRecord& r, size_t offset) {
+            return isBlankInt16(r.bytes, offset) ? std::string("none")
+                                                 : std::to_string(int16At(r.bytes, offset));
+          };
+          report(grades.name, slot,
+                 which + ": average " + text(record, at) + ", its items give " + text(expected, at),
+                 [&, period, entries] {
+                   computeAverage(record, period, entries);
+                   recordChanged = true;
+                   return std::string("recomputed");
+                 });
+        }
+      }
+      if (recordChanged) grades.setRecord(slot, record.bytes);
+    }
+  }
+
+  void checkAttendance(char digit, const std::vector<int>& slots) {
+    HeldFile& attendance = file(attendanceFileName(digit), kAttendanceRecordLength);
+    if (!attendance.exists && slots.empty()) return;
+    completePartial(attendance);
+    if (attendance.records() < 4) {
+      report(attendance.name, 0, "the table of days (records 1 to 4) is missing", [&attendance] {
+        for (int r = attendance.records() + 1; r <= 4; ++r) {
+          attendance.setRecord(r, blankAttendanceRecord().bytes);
+        }
+        return std::string("the missing records written blank");
+      });
+      if (!repair_) return;
+    }
+    AttendanceRecord first{attendance.record(1)};
+    const int days = first.first();
+    if (days < 0 || days > AttendanceRecord::kDays) {
+      report(attendance.name, 1, "the day count is " + std::to_string(days));
+      return;
+    }
+    float previous = 0;
+    for (int i = 1; i <= days; ++i) {
+      std::string month{AttendanceRecord{attendance.record(1)}.mark(i),
+                        AttendanceRecord{attendance.record(2)}.mark(i)};
+      std::string day{AttendanceRecord{attendance.record(3)}.mark(i),
+                      AttendanceRecord{attendance.record(4)}.mark(i)};
+      const double m = numericValue(month);
+      const double d = numericValue(day);
+      if (!(m >= 1 && m <= 12 && d >= 1 && d <= 31)) {
+        report(attendance.name, 1, "day " + std::to_string(i) + " has no date");
+        continue;
+      }
+      const float key = schoolYearKey(month, day);
+      if (key < previous) {
+        report(attendance.name, 1, "day " + std::to_string(i) + " is out of date order");
+      }
+      previous = key;
+    }
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const int n = AttendanceRecord::forSlot(slots[i]);
+      const std::string whose = "line " + std::to_string(i + 1);
+      if (n > attendance.records()) {
+        report(attendance.name, n, "missing: the attendance record of " + whose, [&attendance, n] {
+          for (int r = attendance.records() + 1; r <= n; ++r) {
+            attendance.setRecord(r, blankAttendanceRecord().bytes);
+          }
+          return std::string("written blank (no marks)");
+        });
+        continue;
+      }
+      // The counters are a tally of their own: the program's rules (a
+      // correction raises none, a mark replaced keeps the earlier rise) let
+      // them differ from the marks, so they are not checked against them.
+    }
+  }
+
+  void checkNotes(char digit) {
+    HeldFile& notes = file(notesFileName(digit), kNoteRecordLength);
+    std::vector<Description> numbers;
+    numbers.swap(descriptionNumbers_);
+    if (!notes.exists && numbers.empty()) return;
+    completePartial(notes);
+    int counter = int16At(notes.record(1), 0);
+    if (counter < 0 || counter > std::max(notes.records(), 1)) {
+      const int held = std::max(notes.records(), 1);
+      report(notes.name, 1,
+             "the last description is counted as " + std::to_string(counter) + ", the file holds " +
+                 std::to_string(notes.records()) + " records",
+             [&notes, held, &counter] {
+               std::string r = notes.record(1);
+               putInt16(r, 0, 2, held);
+               notes.setRecord(1, r);
+               counter = held;
+               return "set to " + std::to_string(held);
+             });
+    }
+    for (const Description& d : numbers) {
+      if (d.number < 2 || d.number > std::max(counter, 1)) {
+        report(gradeFileName(digit), 1,
+               "column " + std::to_string(d.column) + " of period " + std::to_string(d.period) +
+                   " names description " + std::to_string(d.number) + ", " + notes.name +
+                   " holds 2 to " + std::to_string(std::max(counter, 1)));
+      }
+    }
+  }
+
+  struct Description {
+    int number, column, period;
+  };
+
+  bool repair_;
+  std::map<std::string, HeldFile> files_;
+  std::vector<Description> descriptionNumbers_;
+};
+
+}  // namespace
+
+std::string findingText(const Finding& f) {
+  return f.file + (f.record > 0 ? " record " + std::to_string(f.record) : std::string()) + ": " +
+         f.problem;
+}
+
+std::vector<Finding> checkDataFiles() {
+  Checker checker(false);
+  checker.run();
+  return checker.findings;
+}
+
+std::vector<std::string> repairDataFiles() {
+  Checker checker(true);
+  checker.run();
+  checker.save();
+  return checker.changes;
+}
+
+std::string damageHint(const std::string& failureMessage) {
+  if (failureMessage.rfind("damaged file ", 0) != 0) return "";
+  return "run quorvel --check in the data folder to list the damage, and quorvel --check "
+         "--repair to mend what the other files determine";
+}
+
+int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool repair = false;
+  std::string folder;
+  for (const std::string& a : args) {
+    if (a == "--repair") {
+      repair = true;
+    } else if (folder.empty() && !a.empty() && a[0] != '-') {
+      folder = a;
+    } else {
+      err << "usage: quorvel --check [--repair] [FOLDER]\n";
+      return 2;
+    }
+  }
+  if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+    err << "quorvel: " << folder << ": cannot open the folder: " << errorCause(errno) << "\n";
+    return 1;
+  }
+  try {
+    if (repair) {
+      for (const std::string& line : repairDataFiles()) out << "repaired " << line << "\n";
+    }
+    std::vector<Finding> findings = checkDataFiles();
+    for (const Finding& f : findings) {
+      out << findingText(f) << (f.repairable && !repair ? " (--repair mends this)" : "") << "\n";
+    }
+    if (findings.empty()) out << "no damage found\n";
+    return findings.empty() ? 0 : 1;
+  } catch (const Failure& f) {
+    err << "quorvel: " << f.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,48 @@
+// quorvel --check [--repair] [FOLDER]: reads every data file of a folder
+// against the invariants between them and reports each broken one on a line
+// of its own, naming the file and record; --repair mends what the other
+// files determine, after copying each file it changes to NAME.bak.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// One broken invariant: the file, the record (0: the file as a whole), what
+// is wrong, and whether --repair can derive the right value.
+struct Finding {
+  std::string file;
+  int record = 0;
+  std::string problem;
+  bool repairable = false;
+};
+
+// "FILE record N: problem" (or "FILE: problem").
+std::string findingText(const Finding& finding);
+
+// The broken invariants of the data files in the current directory. Reads
+// only; a missing file is not created.
+std::vector<Finding> checkDataFiles();
+
+// Mends what can be derived in the current directory: counts, last slots,
+// entry counts, averages and the order of a student's items, description
+// counters, partial records (completed with zero
+// bytes, as they read), missing records of students (blank: no mark is
+// guessed), an interrupted roster rewrite (finished or dropped as the
+// program does). Copies each file to NAME.bak before changing it. Returns a
+// line per change.
+std::vector<std::string> repairDataFiles();
+
+// What the program says after the message of a failure that ends it: for a
+// damaged file, how to find and mend the damage; "" for any other failure.
+std::string damageHint(const std::string& failureMessage);
+
+// The command: `args` are what follows "--check" ("--repair" and a folder,
+// in any order). Writes findings or changes to `out`, errors to `err`.
+// Returns 0 when the folder is clean (after a repair: when nothing is left
+// that could not be mended), 1 otherwise, 2 for a bad command line.
+int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace quorvel

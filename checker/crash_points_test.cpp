@@ -1,0 +1,427 @@
+// Every operation that writes, stopped at each of its file-system calls in
+// turn (a killed program) and failed at each with ENOSPC and EIO (a full or
+// failing disk): the files left behind must pass the checker, and every
+// student must be found as he was before the operation or as the operation
+// left him, never with marks of another or of other dates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "checker/checker.h"
+#include "checker/sample_classes_test_fixture.h"
+#include "console/headless.h"
+#include "pattend/attendance_menu.h"
+#include "pgrades/grade_menus.h"
+#include "records/attendance_record.h"
+#include "records/data_files.h"
+#include "records/fault_file_system.h"
+#include "records/fields.h"
+#include "records/grade_record.h"
+#include "records/student_record.h"
+#include "roru/class_prompt.h"
+#include "roru/school_info.h"
+#include "roru/sorting.h"
+#include "roru/student_data.h"
+#include "roru/student_deletion.h"
+#include "roru/student_entry.h"
+#include "tests/test_support.h"
+
+namespace quorvel {
+namespace {
+
+// What the files say of each student of class 3, by student number: his
+// roster fields, his items of both periods (those held, as a set: their
+// order and the average they give are the checker's), his examination and semester
+// marks, his mark on each date and his counters.
+using Students = std::map<std::string, std::string>;
+
+Students studentsOf(const Files& files) {
+  auto bytesOf = [&](const std::string& name) {
+    auto it = files.find(name);
+    return it == files.end() ? std::string() : it->second;
+  };
+  auto recordOf = [](const std::string& bytes, size_t length, int n) {
+    std::string r(length, '\0');
+    const size_t at = static_cast<size_t>(n - 1) * length;
+    if (at < bytes.size()) r.replace(0, std::min(length, bytes.size() - at), bytes, at, length);
+    return r;
+  };
+  const std::string counts = recordOf(bytesOf("COUNT.GDS"), 6, 3);
+  const int count = int16At(counts, 0);
+  const std::string roster = bytesOf("CLASS3.GDS");
+  const std::string grades = bytesOf("GRADE3.GDS");
+  const std::string attendance = bytesOf("atten3.GDS");
+  std::string header[4];
+  for (int r = 0; r < 4; ++r) header[r] = recordOf(attendance, 128, r + 1);
+  const int days = int16At(header[0], 0);
+  Students students;
+  for (int line = 1; line <= count; ++line) {
+    StudentRecord s{recordOf(roster, 50, line)};
+    const int slot = s.recordSlot();
+    std::string view = "line " + std::to_string(line) + ":" + s.bytes.substr(0, 33);
+    const std::string g = recordOf(grades, 640, slot);
+    for (int period = 1; period <= 2; ++period) {
+      std::multiset<std::string> items;
+      // The program reads a count above the items held as the items held.
+      const int held = heldEntries(GradeRecord{g}, period);
+      for (int k = 1; k <= std::min(std::max(s.entries(period), 0), held); ++k) {
+        items.insert(g.substr(GradeRecord::entryOffset(period, k), 12));
+      }
+      view += "|p" + std::to_string(period) + ":";
+      for (const std::string& item : items) view += item;
+    }
+    view += "|exam:" + g.substr(612, 2) + g.substr(618, 2);
+    const std::string a = recordOf(attendance, 128, AttendanceRecord::forSlot(slot));
+    view += "|att:" + a.substr(0, 4);
+    // A day without a mark says nothing of the student.
+    for (int i = 1; i <= std::min(std::max(days, 0), 100); ++i) {
+      const size_t at = 4 + static_cast<size_t>(i - 1);
+      if (a[at] == ' ') continue;
+      view +=
+          std::string{header[0][at], header[1][at], '/', header[2][at], header[3][at], '=', a[at]};
+    }
+    students[s.studentNumber()] = view;
+  }
+  return students;
+}
+
+struct Operation {
+  const char* name;
+  std::string keys;
+  std::function<void(Console&)> run;
+  // Findings a stop may leave that --repair mends from the other files.
+  std::vector<std::string> allowed = {};
+};
+
+std::vector<Operation> operations() {
+  return {
+      {"start a class anew", "3\r" + studentKeys("7", "NEWMAN") + "*\r",
+       [](Console& c) { startNewClass(c, 'Y'); }},
+      {"add students", "3\r" + studentKeys("5", "EDEN") + studentKeys("6", "FOX") + "*\r",
+       addStudents},
+      {"delete students", "3\r2/4\rYY", deleteStudents},
+      {"sort", "3\r1\r\r", sortClass},
+      {"modify a student", "3\r2\r3B22\rx\r", modifyStudents},
+      {"enter a column",
+       "13\r1"
+       "9/14\rP\r2\rPAPER\r1\rN\r"
+       "77\r88\r99\r66\r"
+       "X",
+       runGradeSection,
+       {": average ", "out of date order"}},
+      {"insert a single grade",
+       "13\r2"
+       "3\r9/21\rT\r10\r1\r"
+       "55\r"
+       "X",
+       runGradeSection,
+       {": average ", "out of date order"}},
+      {"examination marks",
+       "33\r1"
+       "1\r"
+       "91\r82\r73\r64\r"
+       "X",
+       runGradeSection},
+      {"semester grading",
+       "43\r2\r2\r1\r1\rN"
+       " "
+       "X",
+       runGradeSection},
+      {"record a day after the last",
+       "1"
+       "3\r"
+       "10/3\r"
+       "1 3\r"
+       "YY"
+       "\r"
+       "0",
+       runAttendanceMenu},
+      {"record a day before the others",
+       "1"
+       "3\r"
+       "9/1\r"
+       "2\r"
+       "Y"
+       "\r"
+       "0",
+       runAttendanceMenu},
+      {"corrections",
+       "6"
+       "3\r"
+       "9/26\r"
+       "T\r"
+       "3\r"
+       "Y"
+       "0",
+       runAttendanceMenu},
+      {"delete a day",
+       "7"
+       "3\r"
+       "9/10\r"
+       "0",
+       runAttendanceMenu},
+      {"change a mark in the student editor",
+       "13\r5"
+       "1\r"
+       "1\r"
+       "1\r4\r95\r"
+       "X\r"
+       "X",
+       runGradeSection,
+       {": average "}},
+      {"move a mark to a new date in the student editor",
+       "13\r5"
+       "1\r"
+       "1\r"
+       "1\r1\r10/20\rMOVED\r"
+       "X\r"
+       "X",
+       runGradeSection,
+       {": average ", "out of date order"}},
+      {"delete a mark in the student editor",
+       "13\r5"
+       "1\r"
+       "2\r"
+       "-1\r1\r"
+       "X\r"
+       "X",
+       runGradeSection,
+       {": average ", ": counts "}},
+      {"delete a column in the title-line editor",
+       "13\r5"
+       "2\r"
+       "-1\r2\r"
+       "\r"
+       "X",
+       runGradeSection,
+       {": counts "}},
+      {"change a weight in the title-line editor",
+       "13\r5"
+       "2\r"
+       "1\r9/21\rT\r3\r"
+       "\r"
+       "X",
+       runGradeSection},
+      {"move a column in the title-line editor",
+       "13\r5"
+       "2\r"
+       "1\r10/5\rT\r10\r"
+       "\r"
+       "X",
+       runGradeSection,
+       {": counts "}},
+      {"edit a description",
+       "13\r6"
+       "2\r"
+       " "
+       "A NEW TEXT\r"
+       "q"
+       "X",
+       runGradeSection},
+      {"school information",
+       "CENTRAL HIGH\r"
+       "1 MAIN STREET\r"
+       "ANYTOWN\r"
+       "555-0100\r"
+       "MR. SMITH\r",
+       [](Console& c) { loadSchoolInfo(c); }},
+  };
+}
+
+class CrashPointsTest : public DataDirTest {};
+
+// Runs `op` from `start`; returns the number of file-system calls it made.
+long runOperation(const Operation& op, FaultFileSystem& fs, std::string* failure = nullptr) {
+  HeadlessConsole h;
+  h.terminal.type(op.keys);
+  {
+    UseFileSystem use(fs);
+    try {
+      op.run(h.con);
+    } catch (const SimulatedCrash&) {
+    } catch (const Failure& f) {
+      if (failure != nullptr) *failure = f.what();
+    } catch (const ScriptExhausted&) {
+      if (!fs.crashed() && !fs.failed()) ADD_FAILURE() << op.name << ": the script ran out";
+    }
+  }
+  if (!fs.crashed() && !fs.failed() && !h.terminal.scriptDone()) {
+    ADD_FAILURE() << op.name << ": keys left over";
+  }
+  return fs.calls();
+}
+
+// The files as the next run of the program finds them: the counters read
+// (which settles an interrupted roster rewrite), then the checker.
+std::vector<std::string> problemsAfter(const Operation& op, int* allowedFound = nullptr) {
+  std::vector<std::string> problems;
+  for (int c = 1; c <= 7; ++c) {
+    try {
+      readClassCounts(c);
+    } catch (const Failure& f) {
+      problems.push_back(f.what());
+    }
+  }
+  for (const Finding& f : checkDataFiles()) {
+    const std::string text = findingText(f);
+    bool allowed = false;
+    for (const std::string& a : op.allowed)
+      allowed = allowed || (f.repairable && text.find(a) != std::string::npos);
+    if (!allowed) problems.push_back(text);
+    if (allowed && allowedFound != nullptr) ++*allowedFound;
+  }
+  return problems;
+}
+
+// Every student found is as he was or as the operation left him; students
+// in both states are all there.
+void expectStudentsWhole(const std::string& where, const Students& before, const Students& after,
+                         const Students& found) {
+  for (const auto& [number, view] : found) {
+    const bool wasBefore = before.count(number) != 0 && before.at(number) == view;
+    const bool isAfter = after.count(number) != 0 && after.at(number) == view;
+    EXPECT_TRUE(wasBefore || isAfter)
+        << where << ": student " << number << " is\n  " << view << "\nbefore\n  "
+        << (before.count(number) ? before.at(number) : "(none)") << "\nafter\n  "
+        << (after.count(number) ? after.at(number) : "(none)");
+  }
+  for (const auto& [number, view] : before) {
+    if (after.count(number) != 0) {
+      EXPECT_EQ(found.count(number), 1u) << where << ": " << number << " lost";
+    }
+  }
+}
+
+TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
+  const Files start = buildSampleClasses();
+  ASSERT_TRUE(checkDataFiles().empty()) << findingText(checkDataFiles().front());
+  const Students before = studentsOf(start);
+  long operationsRun = 0, points = 0, faults = 0, completedDespiteFault = 0;
+  // What the runs left: every student as before, every student as after,
+  // a mixture of whole students (an operation on several), and the
+  // findings a stop may leave that --repair mends.
+  long asBefore = 0, asAfter = 0, mixed = 0;
+  int mendable = 0;
+  for (const Operation& op : operations()) {
+    restore(start);
+    FaultFileSystem counting;
+    const long calls = runOperation(op, counting);
+    ASSERT_FALSE(counting.failed() || counting.crashed());
+    const std::vector<std::string> clean = problemsAfter(op);
+    EXPECT_TRUE(clean.empty()) << op.name << " without faults: " << clean.front();
+    const Files finished = snapshot();
+    EXPECT_NE(finished, start) << op.name << " changed nothing";
+    const Students after = studentsOf(finished);
+    ++operationsRun;
+    for (long n = 1; n <= calls; ++n) {
+      for (int error : {0, ENOSPC, EIO}) {
+        restore(start);
+        FaultFileSystem fs;
+        std::string failure;
+        if (error == 0) {
+          fs.crashAt(n);
+          ++points;
+        } else {
+          fs.failAt(n, error);
+          ++faults;
+        }
+        runOperation(op, fs, &failure);
+        const std::string where = std::string(op.name) + " " +
+                                  (error == 0     ? "stopped"
+                                   : error == EIO ? "EIO"
+                                                  : "ENOSPC") +
+                                  " at call " + std::to_string(n) + " (" + fs.faultedCall() + ")";
+        if (error != 0) {
+          if (failure.empty()) {
+            ++completedDespiteFault;
+          } else {
+            const std::string cause = error == EIO ? "input/output error" : "disk full";
+            EXPECT_NE(failure.find(".GDS"), std::string::npos) << where << ": " << failure;
+            EXPECT_NE(failure.find(cause), std::string::npos) << where << ": " << failure;
+          }
+        }
+        for (const std::string& p : problemsAfter(op, &mendable)) {
+          ADD_FAILURE() << where << ": " << p;
+        }
+        const Students found = studentsOf(snapshot());
+        expectStudentsWhole(where, before, after, found);
+        if (found == before) {
+          ++asBefore;
+        } else if (found == after) {
+          ++asAfter;
+        } else {
+          ++mixed;
+        }
+      }
+    }
+  }
+  std::printf(
+      "crash table: %ld operations, %ld stop points, %ld faults injected (%ld of them survived by "
+      "the operation itself); left as before %ld, as after %ld, whole students of both %ld; "
+      "findings --repair mends %d\n",
+      operationsRun, points, faults, completedDespiteFault, asBefore, asAfter, mixed, mendable);
+}
+
+// How many columns of period 1 the title line of class 3 holds twice, and
+// items its students hold twice (the same date, identifier and weight).
+int doubledItems() {
+  const std::string roster = fileBytes("CLASS3.GDS");
+  const std::string grades = fileBytes("GRADE3.GDS");
+  int doubled = 0;
+  GradeRecord title{grades.substr(0, kGradeRecordLength)};
+  const int columns = int16At(title.bytes, GradeRecord::resultOffset(1));
+  for (int a = 1; a <= columns; ++a) {
+    for (int b = a + 1; b <= columns; ++b) {
+      doubled += sameColumn(entryAt(title, 1, a), entryAt(title, 1, b)) ? 1 : 0;
+    }
+  }
+  for (size_t at = 0; at + kClassRecordLength <= roster.size(); at += kClassRecordLength) {
+    StudentRecord student{roster.substr(at, kClassRecordLength)};
+    const size_t g = static_cast<size_t>(student.recordSlot() - 1) * kGradeRecordLength;
+    if (g + kGradeRecordLength > grades.size()) continue;
+    GradeRecord record{grades.substr(g, kGradeRecordLength)};
+    const int count = std::min(std::max(student.entries(1), 0), 25);
+    for (int a = 1; a <= count; ++a) {
+      for (int b = a + 1; b <= count; ++b) {
+        doubled += sameColumn(entryAt(record, 1, a), entryAt(record, 1, b)) ? 1 : 0;
+      }
+    }
+  }
+  return doubled;
+}
+
+TEST_F(CrashPointsTest, EnteringAColumnAgainAfterAStopDoublesNoMark) {
+  const Files start = buildSampleClasses();
+  const Operation enter = operations()[5];
+  ASSERT_EQ(std::string(enter.name), "enter a column");
+  FaultFileSystem counting;
+  const long calls = runOperation(enter, counting);
+  int stopsAfterTheHeading = 0;
+  for (long n = 1; n <= calls; ++n) {
+    restore(start);
+    FaultFileSystem fs;
+    fs.crashAt(n);
+    runOperation(enter, fs);
+    stopsAfterTheHeading += int16At(fileBytes("GRADE3.GDS"), GradeRecord::resultOffset(1)) == 3;
+    // The teacher starts the program again and enters the column again.
+    HeadlessConsole again;
+    again.terminal.type(enter.keys);
+    try {
+      enter.run(again.con);
+    } catch (const ScriptExhausted&) {  // a refused heading leaves keys meant for the marks
+    }
+    EXPECT_EQ(doubledItems(), 0) << "stopped at call " << n << " (" << fs.faultedCall() << ")";
+  }
+  EXPECT_GT(stopsAfterTheHeading, 0);
+}
+
+}  // namespace
+}  // namespace quorvel
