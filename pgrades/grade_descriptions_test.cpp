@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "pgrades/grade_menus.h"
 #include "pgrades/grade_test_fixture.h"
 #include "tests/test_support.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "pgrades/grade_menus.h"
 #include "pgrades/grade_test_fixture.h"
 #include "tests/test_support.h"
