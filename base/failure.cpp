@@ -24,7 +24,8 @@ std::string errorCause(int error) {
 }
 
 void failFileErrno(const std::string& file, const std::string& what) {
-  throw Failure(file + ": " + what + ": " + errorCause(errno));
+  const int error = errno;
+  throw Failure(file + ": " + what + ": " + errorCause(error), error);
 }
 
 void failDamaged(const std::string& file, const std::string& what) {

@@ -10,7 +10,15 @@ namespace quorvel {
 
 class Failure : public std::runtime_error {
  public:
-  explicit Failure(const std::string& message) : std::runtime_error(message) {}
+  explicit Failure(const std::string& message, int error = 0)
+      : std::runtime_error(message), error_(error) {}
+
+  // The system's error number (errno) of the call that failed; 0 when the
+  // failure is not a failed call.
+  int error() const { return error_; }
+
+ private:
+  int error_;
 };
 
 // Throws Failure("<file>: <what>").
@@ -21,7 +29,8 @@ class Failure : public std::runtime_error {
 // strerror's text.
 std::string errorCause(int error);
 
-// Throws Failure("<file>: <what>: <errorCause(errno)>"), errno as it is now.
+// Throws Failure("<file>: <what>: <errorCause(errno)>") carrying errno as it
+// is now.
 [[noreturn]] void failFileErrno(const std::string& file, const std::string& what);
 
 // Throws Failure("damaged file <file>: <what>").

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "base/failure.h"
+#include "base/whole_file.h"
 #include "console/cp437.h"
 #include "exchange/csv.h"
 #include "exchange/exchange_files.h"
@@ -221,7 +222,7 @@ std::string csvTable(const Table& table) {
 }
 
 void writeWorkbook(const std::vector<const Table*>& tables, const std::string& path) {
-  const std::string temporary = path + ".new";
+  const std::string temporary = wholeFileTemporary(path);
   lxw_workbook* workbook = workbook_new(temporary.c_str());
   if (workbook == nullptr) failFile(temporary, "cannot create the workbook");
   lxw_format* bold = workbook_add_format(workbook);
@@ -250,10 +251,7 @@ void writeWorkbook(const std::vector<const Table*>& tables, const std::string& p
     ::unlink(temporary.c_str());
     failFile(temporary, std::string("cannot write the workbook: ") + lxw_strerror(error));
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    failFileErrno(path, "cannot replace");
-  }
+  commitWholeFile(path);
 }
 
 std::string attendanceFileNameFor(const std::string& path) {
@@ -337,8 +335,8 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       writeWorkbook({&tables.marks, &tables.attendance}, outputPath);
       out << "class " << classNumber << ": wrote " << output << "\n";
     } else {
-      replaceWholeFile(outputPath, csvTable(tables.marks));
-      replaceWholeFile(secondPath, csvTable(tables.attendance));
+      replaceWholeFile(outputPath, csvTable(tables.marks), 0666);
+      replaceWholeFile(secondPath, csvTable(tables.attendance), 0666);
       out << "class " << classNumber << ": wrote " << output << " and " << second << "\n";
     }
     return 0;

@@ -72,26 +72,6 @@ std::string readWholeFile(const std::string& path) {
   return bytes.str();
 }
 
-void replaceWholeFile(const std::string& path, std::string_view bytes) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) failFileErrno(temporary, "cannot create");
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      ::unlink(temporary.c_str());
-      failFile(temporary, "cannot write");
-    }
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(temporary.c_str());
-    errno = saved;
-    failFileErrno(path, "cannot replace");
-  }
-}
-
 void reportFailure(const std::exception& failure, int classNumber, const std::string& folder,
                    std::ostream& err) {
   err << "quorvel: " << failure.what() << "\n";

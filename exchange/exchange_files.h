@@ -47,11 +47,8 @@ ClassCounts startedClassCounts(int classNumber, const std::string& folder);
 std::vector<std::string> readAllRecords(const std::string& name, size_t length);
 
 // The whole content of a file outside the data directory; throws Failure
-// naming it when it cannot be read.
+// naming it when it cannot be read. (base/whole_file.h writes one.)
 std::string readWholeFile(const std::string& path);
-// Writes `bytes` as the whole new content of `path` through a temporary file
-// beside it and one rename, so that a failure leaves no half-written file.
-void replaceWholeFile(const std::string& path, std::string_view bytes);
 
 // Writes the message of `failure` to `err` as "quorvel: message". For a
 // damaged file it adds what `quorvel --check` finds in the files of class

@@ -1,12 +1,6 @@
 #include "printout/ports.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "base/whole_file.h"
 #include "printout/ipp_port.h"
 #include "printout/pdf.h"
 
@@ -29,23 +23,6 @@ std::string pdfNameOf(const std::string& printoutFile) {
   return name + ".pdf";
 }
 
-bool writeWholeFile(const std::string& file, std::string_view bytes) {
-  const std::string temporary = file + ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), file.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
-}
-
 PrinterStatus PdfFolderPort::send(std::string_view bytes, size_t& accepted) {
   PrinterStatus status = raw_.send(bytes, accepted);
   bytes_.append(bytes.substr(0, accepted));
@@ -61,8 +38,8 @@ void PdfFolderPort::endJob() {
   if (file.empty() || bytes.empty()) return;
   // The raw printout is saved whatever becomes of its PDF.
   try {
-    writeWholeFile(pdfNameOf(file),
-                   printoutPdf(bytes, title.empty() ? printoutTitle(bytes) : title));
+    replaceWholeFile(pdfNameOf(file),
+                     printoutPdf(bytes, title.empty() ? printoutTitle(bytes) : title), 0600);
   } catch (const std::exception&) {
   }
 }

@@ -36,8 +36,4 @@ class PdfFolderPort : public PrinterPort {
 // The PDF name of a saved printout: its name with ".pdf" for ".prn".
 std::string pdfNameOf(const std::string& printoutFile);
 
-// Writes `bytes` to `file` (mode 0600) through a temporary file renamed over
-// it; false when that fails (nothing is left behind).
-bool writeWholeFile(const std::string& file, std::string_view bytes);
-
 }  // namespace quorvel

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <exception>
 
+#include "base/failure.h"
+#include "base/whole_file.h"
 #include "printout/pdf.h"
-#include "printout/ports.h"
 
 namespace quorvel {
 namespace {
@@ -47,8 +48,11 @@ int renderCommand(const std::string& in, const std::string& out) {
     std::fprintf(stderr, "quorvel: %s: %s\n", out.c_str(), e.what());
     return 1;
   }
-  if (!writeWholeFile(out, pdf)) {
-    std::fprintf(stderr, "quorvel: %s: cannot be written: %s\n", out.c_str(), std::strerror(errno));
+  try {
+    replaceWholeFile(out, pdf, 0600);
+  } catch (const Failure& e) {
+    std::fprintf(stderr, "quorvel: %s: cannot be written: %s\n", out.c_str(),
+                 std::strerror(e.error()));
     return 1;
   }
   if (printout.pageLimitReached) {
