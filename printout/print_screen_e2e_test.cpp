@@ -13,9 +13,7 @@ class PrintScreenEndToEndTest : public DataDirTest {};
 TEST_F(PrintScreenEndToEndTest, CtrlPAtTheMainMenuPrintsTheScreen) {
   if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
-  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
-  session.send("Enter");
-  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
   session.send("C-p");
   session.send("c");  // the menu still answers
   ASSERT_TRUE(session.waitFor("YEAR ?")) << session.capture();

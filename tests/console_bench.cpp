@@ -84,16 +84,8 @@ void BM_CpuPerTypedKey(benchmark::State& state) {
     double program = 0;
     {
       TmuxSession session(programToMeasure(), dir.string(), columns, rows);
-      session.waitFor("<strike any key when ready>");
-      session.send("Enter");
-      session.waitFor("TOUCH THE KEY");
-      session.send("0");
-      session.waitFor("are you sure");
-      session.send("y");
-      if (!session.waitFor("CLASS (1-7)"))
-        std::fprintf(stderr, "no %s:\n%s\n", "CLASS (1-7)", session.capture().c_str());
-      session.send("1 Enter");
-      if (!session.waitFor("STUDENT # ?")) {
+      if (!session.startNewClass(1) || !session.waitFor("STUDENT # ?")) {
+        std::fprintf(stderr, "%s\n", session.capture().c_str());
         state.SkipWithError("the student-number prompt did not come");
         return;
       }
@@ -125,9 +117,7 @@ void BM_IdleAtMainMenu(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   for (auto _ : state) {
     TmuxSession session(programToMeasure(), dir.string(), 80, 25);
-    session.waitFor("<strike any key when ready>");
-    session.send("Enter");
-    session.waitFor("TOUCH THE KEY");
+    session.reachMainMenu();
     int pid = session.programPid();
     const int seconds = shortMode() ? 2 : 10;
     double before = cpuSeconds(pid);

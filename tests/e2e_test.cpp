@@ -26,8 +26,7 @@ TEST_F(EndToEndTest, StartsShowsTheMenuAndLeavesWithStatusZero) {
   ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
   EXPECT_NE(session.capture().find("PERCENTAGE GRADES.  Secondary-University applications"),
             std::string::npos);
-  session.send("Enter");
-  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
   std::string menu = session.capture();
   EXPECT_NE(
       menu.find("(0) INITIAL INPUT FOR A NEW CLASS...(caution this will erase an existing class)"),
@@ -42,23 +41,14 @@ TEST_F(EndToEndTest, ASmallWindowAsksToBeEnlarged) {
   TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 24);
   ASSERT_TRUE(session.waitFor("at least 80 x 25")) << session.capture();
   session.resize(80, 25);
-  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
-  session.send("Enter");
-  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
   session.send("Escape");
   EXPECT_EQ(session.waitForExit(), 0) << session.capture();
 }
 
 TEST_F(EndToEndTest, ATeacherStartsAClassWithOneStudent) {
   TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
-  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
-  session.send("Enter");
-  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
-  session.send("0");
-  ASSERT_TRUE(session.waitFor("are you sure (Y/N) ?")) << session.capture();
-  session.send("y");
-  ASSERT_TRUE(session.waitFor("CLASS (1-7)")) << session.capture();
-  session.send("1 Enter");
+  ASSERT_TRUE(session.startNewClass(1)) << session.capture();
   ASSERT_TRUE(session.waitFor("STUDENT # ?")) << session.capture();
   session.send("42 Enter Smith Enter Ann Enter 101 Enter a Enter 12 Enter");
   ASSERT_TRUE(session.waitFor("ENTER DATA FOR STUDENT  2")) << session.capture();
@@ -76,14 +66,7 @@ TEST_F(EndToEndTest, ATeacherStartsAClassWithOneStudent) {
 // characters into an answer or hold up the keys after them.
 TEST_F(EndToEndTest, KeysOfAnyTerminalArriveAsTyped) {
   TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
-  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
-  session.send("Enter");
-  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
-  session.send("0");
-  ASSERT_TRUE(session.waitFor("are you sure (Y/N) ?")) << session.capture();
-  session.send("y");
-  ASSERT_TRUE(session.waitFor("CLASS (1-7)")) << session.capture();
-  session.send("1 Enter");
+  ASSERT_TRUE(session.startNewClass(1)) << session.capture();
   ASSERT_TRUE(session.waitFor("STUDENT # ?")) << session.capture();
   session.send("4 Home End IC PPage F5 2 Enter");
   ASSERT_TRUE(session.waitFor("LAST NAME ?")) << session.capture();
@@ -126,10 +109,7 @@ TEST_F(EndToEndTest, AMarkChangedInTheEditorShowsItsNewAverage) {
     session.send(keys);
     return true;
   };
-  ASSERT_TRUE(step("<strike any key when ready>", "Enter"));
-  ASSERT_TRUE(step("TOUCH THE KEY OF YOUR CHOICE", "0"));
-  ASSERT_TRUE(step("are you sure (Y/N) ?", "y"));
-  ASSERT_TRUE(step("CLASS (1-7)", "1 Enter"));
+  ASSERT_TRUE(session.startNewClass(1)) << session.capture();
   ASSERT_TRUE(step("STUDENT # ?", "42 Enter Smith Enter Ann Enter 101 Enter a Enter 12 Enter"));
   ASSERT_TRUE(step("ENTER DATA FOR STUDENT  2", "'*' Enter"));
   // A column with one mark of 85.
@@ -174,9 +154,7 @@ TEST_F(EndToEndTest, AMarkChangedInTheEditorShowsItsNewAverage) {
 
 TEST_F(EndToEndTest, ACalendarIsPrintedToTheFolderOfPrintouts) {
   TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
-  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
-  session.send("Enter");
-  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
   session.send("c");
   ASSERT_TRUE(session.waitFor("YEAR ?")) << session.capture();
   session.send("1995 Enter");
@@ -195,9 +173,7 @@ TEST_F(EndToEndTest, AFailureEndsTheProgramNamingItWithStatusOne) {
   // Class 3 claims 70 students: the counters file is damaged.
   writeFileBytes("COUNT.GDS", std::string(12, '\0') + std::string("\x46\x00\x02\x00\x00\x00", 6));
   TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
-  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
-  session.send("Enter");
-  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
   session.send("1");
   ASSERT_TRUE(session.waitFor("CLASS (1-7)")) << session.capture();
   session.send("3 Enter");

@@ -22,14 +22,7 @@ TEST_F(FileSizeLimitTest, AWritePastTheLimitEndsTheProgramWithAMessage) {
   // file crosses it.
   TmuxSession session("sh -c 'ulimit -f 1; exec " + std::string(QUORVEL_BINARY) + "'", dataDir(),
                       80, 25);
-  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
-  session.send("Enter");
-  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
-  session.send("0");
-  ASSERT_TRUE(session.waitFor("are you sure")) << session.capture();
-  session.send("y");
-  ASSERT_TRUE(session.waitFor("CLASS (1-7)")) << session.capture();
-  session.send("2 Enter");
+  ASSERT_TRUE(session.startNewClass(2)) << session.capture();
   EXPECT_EQ(session.waitForExit(), 1) << session.capture();
   ASSERT_TRUE(session.waitFor("quorvel: GRADE2.GDS: cannot write: file too large"))
       << session.capture();

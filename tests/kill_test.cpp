@@ -130,14 +130,7 @@ void Killer::run(int kills) {
   // A class of eight to start with.
   {
     TmuxSession session(binary, dir_, 80, 25);
-    const Step start[] = {{"<strike any key when ready>", "Enter"},
-                          {"TOUCH THE KEY OF YOUR CHOICE", "0"},
-                          {"are you sure", "y"},
-                          {"CLASS (1-7)", "3 Enter"}};
-    for (const Step& step : start) {
-      if (!session.waitFor(step.waitFor)) return fail("no " + step.waitFor, session);
-      session.send(step.keys);
-    }
+    if (!session.startNewClass(3)) return fail("no new class", session);
     for (int i = 1; i <= 8; ++i) {
       if (!session.waitFor("ENTER DATA FOR STUDENT  " + std::to_string(i))) {
         return fail("no student " + std::to_string(i), session);
@@ -155,8 +148,7 @@ void Killer::run(int kills) {
     std::vector<Step> steps = pickOperation();
     if (steps.empty()) continue;
     TmuxSession session(binary, dir_, 80, 25);
-    if (!session.waitFor("<strike any key when ready>")) return fail("no title", session);
-    session.send("Enter");
+    if (!session.answer("<strike any key when ready>", "Enter")) return fail("no title", session);
     // The kill falls after a random step, a random moment after its keys.
     const size_t at = rng_() % steps.size();
     bool inOperation = true;

@@ -20,9 +20,7 @@ TEST_F(ProgressEndToEndTest, OneReportWithTwoComments) {
   reports::writeReportClass(reports::algebraClass());
   reports::writeCentralHigh();
   TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
-  ASSERT_TRUE(session.waitFor("<strike any key when ready>")) << session.capture();
-  session.send("Enter");
-  ASSERT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE")) << session.capture();
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
   session.send("8");
   ASSERT_TRUE(session.waitFor("CLASS (1-7)")) << session.capture();
   session.send("3 Enter");

@@ -96,6 +96,22 @@ bool TmuxSession::waitFor(const std::string& text, double seconds) {
   return false;
 }
 
+bool TmuxSession::answer(const std::string& text, const std::string& keys, double seconds) {
+  if (!waitFor(text, seconds)) return false;
+  send(keys);
+  return true;
+}
+
+bool TmuxSession::reachMainMenu() {
+  return answer("<strike any key when ready>", "Enter") && waitFor("TOUCH THE KEY OF YOUR CHOICE");
+}
+
+bool TmuxSession::startNewClass(int classNumber) {
+  return answer("<strike any key when ready>", "Enter") &&
+         answer("TOUCH THE KEY OF YOUR CHOICE", "0") && answer("are you sure (Y/N) ?", "y") &&
+         answer("CLASS (1-7)", std::to_string(classNumber) + " Enter");
+}
+
 int TmuxSession::waitForExit(double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {

@@ -23,6 +23,17 @@ class TmuxSession {
   std::string capture();
   // Waits up to `seconds` for `text` on the screen.
   bool waitFor(const std::string& text, double seconds = 10);
+  // Waits for `text` (as waitFor), then types `keys`; false, typing
+  // nothing, when `text` does not come.
+  bool answer(const std::string& text, const std::string& keys, double seconds = 10);
+  // From the title screen to the main menu: strikes Enter at "<strike any
+  // key when ready>" and waits for the menu. False where a screen does not
+  // come (capture() then shows where the program stands).
+  bool reachMainMenu();
+  // From the title screen to a new class: the main menu's choice 0,
+  // confirmed, and `classNumber` typed at the class prompt. False where a
+  // screen does not come.
+  bool startNewClass(int classNumber);
   // Waits up to `seconds` for the program to end; its exit status, or -1.
   int waitForExit(double seconds = 10);
   // The process id of the program (0 when it is not running).
