@@ -107,6 +107,15 @@ std::optional<Base> tildeKey(int n, int& f) {
   return std::nullopt;
 }
 
+// A byte that cannot stand inside an escape sequence: a control character or
+// one beyond ASCII.
+bool outsideSequences(uint8_t byte) { return byte < 0x20 || byte >= 0x7F; }
+
+// A final byte: what ends a sequence after ESC O, and, with rxvt's '$'
+// (Shift), one after ESC [.
+bool finalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool csiFinalByte(uint8_t byte) { return finalByte(byte) || byte == '$'; }
+
 }  // namespace
 
 std::optional<DecodedKey> KeyDecoder::next() {
@@ -193,7 +202,7 @@ void KeyDecoder::feedByte(uint8_t byte) {
         held_ += static_cast<char>(byte);
         return;
       }
-      if (byte >= 0x20 && byte < 0x7F) {
+      if (!outsideSequences(byte)) {
         if (held_.size() == 2) emit(Key{kEsc, 0});  // ESC, then Alt with a character
         reset();                                    // Alt and a character: no key of the PC
         return;
@@ -203,7 +212,7 @@ void KeyDecoder::feedByte(uint8_t byte) {
       ground(byte);  // ESC, then Enter or a control key typed at once
       return;
     case State::kCsi:
-      if (byte < 0x20 || byte >= 0x7F) {
+      if (outsideSequences(byte)) {
         reset();  // not part of a sequence: the sequence is dropped, the byte is a key
         ground(byte);
         return;
@@ -215,26 +224,26 @@ void KeyDecoder::feedByte(uint8_t byte) {
         feedByte(byte);
       } else if (byte == '[' && held_.ends_with("\x1b[[")) {
         // the Linux console's F1-F5: ESC [ [ A-E; the letter ends it
-      } else if ((byte >= 0x40 && byte <= 0x7E) || byte == '$') {
+      } else if (csiFinalByte(byte)) {
         finishCsi();
       }
       return;
     case State::kDiscard:
-      if (byte < 0x20 || byte >= 0x7F) {
+      if (outsideSequences(byte)) {
         reset();
         ground(byte);
-      } else if ((byte >= 0x40 && byte <= 0x7E) || byte == '$') {
+      } else if (csiFinalByte(byte)) {
         reset();
       }
       return;
     case State::kSs3:
-      if (byte < 0x20 || byte >= 0x7F) {
+      if (outsideSequences(byte)) {
         reset();
         ground(byte);
         return;
       }
       held_ += static_cast<char>(byte);
-      if (byte >= 0x40 && byte <= 0x7E) {
+      if (finalByte(byte)) {
         finishSs3(byte);
       } else if (!(byte >= '0' && byte <= '9') || held_.size() > kMaxSequence) {
         reset();

@@ -118,8 +118,14 @@ std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& no
   return requirements;
 }
 
-void printDates(Printer& printer, const Pass& pass, const AttendanceRecord& record, char mark,
-                bool broken) {
+// The days of `record` marked `mark`, as "m/d " each, underlined in condensed
+// print, then a blank line and the high carriage return that comes before the
+// next line; the underline is left on. `broken`: a new line, indented by a
+// tab, after about 100 characters of dates.
+void printDateLine(Printer& printer, const Pass& pass, const AttendanceRecord& record, char mark,
+                   bool broken) {
+  printer.write(epson::kUnderlineOn);
+  printer.write(epson::kEscCondensed);
   int count = 0;
   for (int d = 1; d <= pass.days.count; ++d) {
     if (record.mark(d) != mark) continue;
@@ -134,6 +140,9 @@ void printDates(Printer& printer, const Pass& pass, const AttendanceRecord& reco
       count = -17;
     }
   }
+  printer.writeLine(epson::kCondensedEnd);
+  printer.writeLine();
+  printer.write(epson::kEscCarriageReturnHigh);
 }
 
 // "(c)" with c right-justified in 2 characters.
@@ -221,20 +230,10 @@ void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
 
   printer.tab(5);
   printer.write("ABSENCES:");
-  printer.write(epson::kUnderlineOn);
-  printer.write(epson::kEscCondensed);
-  printDates(printer, pass, s.attendance, 'A', true);
-  printer.writeLine(epson::kCondensedEnd);
-  printer.writeLine();
-  printer.write(epson::kEscCarriageReturnHigh);
+  printDateLine(printer, pass, s.attendance, 'A', true);
   printer.write(epson::kUnderlineOff);
   printer.write(blanks(4) + "TARDINESS:");
-  printer.write(epson::kUnderlineOn);
-  printer.write(epson::kEscCondensed);
-  printDates(printer, pass, s.attendance, 'T', false);
-  printer.writeLine(epson::kCondensedEnd);
-  printer.writeLine();
-  printer.write(epson::kEscCarriageReturnHigh);
+  printDateLine(printer, pass, s.attendance, 'T', false);
   printer.writeLine(epson::kUnderlineOff);
 
   printer.writeLine(blanks(16) + "THE GRADES FOR CLASS " + pass.choice.digit +
