@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "base/failure.h"
 #include "exchange/csv.h"
@@ -18,18 +17,10 @@ namespace {
 
 namespace fx = exchange_fixture;
 
-struct CommandRun {
-  int status = 0;
-  std::string out, err;
-};
+using exchange_fixture::CommandRun;
 
 CommandRun exportWith(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  CommandRun run;
-  run.status = runExport(args, out, err);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
+  return exchange_fixture::runCommand(runExport, args);
 }
 
 std::string number(double n) {

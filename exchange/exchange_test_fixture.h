@@ -1,12 +1,14 @@
 // Test-only: a class with marks in both periods, descriptions, an
 // examination, semester averages and days of attendance, written straight
-// into its files, and the values each cell of its export must hold.
+// into its files, and the values each cell of its export must hold; a
+// command-line operation run with what it writes captured.
 #pragma once
 
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/record_bytes.h"
 
@@ -148,6 +150,23 @@ inline void writeMarkedClass(int classNumber, const MarkedClass& shape) {
   if (counts.size() < at + 6) counts.resize(at + 6, '\0');
   counts.replace(at, 6, countRecord(shape.students, shape.students + 1));
   putFile("COUNT.GDS", counts);
+}
+
+// What a command-line operation returned and wrote.
+struct CommandRun {
+  int status = 0;
+  std::string out, err;
+};
+
+// Runs `command` (runExport, runImportRoster) with `args`.
+template <class Command>
+CommandRun runCommand(Command command, const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  CommandRun run;
+  run.status = command(args, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
 }
 
 }  // namespace quorvel::exchange_fixture

@@ -7,6 +7,7 @@
 
 #include "exchange/class_export.h"
 #include "exchange/exchange_files.h"
+#include "exchange/exchange_test_fixture.h"
 #include "exchange/text_encoding.h"
 #include "records/class_counts.h"
 #include "records/fault_file_system.h"
@@ -17,18 +18,10 @@
 namespace quorvel {
 namespace {
 
-struct CommandRun {
-  int status = 0;
-  std::string out, err;
-};
+using exchange_fixture::CommandRun;
 
 CommandRun importWith(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  CommandRun run;
-  run.status = runImportRoster(args, out, err);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
+  return exchange_fixture::runCommand(runImportRoster, args);
 }
 
 // One student as a school's system exports it (UTF-8).
