@@ -80,6 +80,10 @@ class Screen {
   bool sameCells(const Screen& other) const {
     return std::memcmp(cells_.data(), other.cells_.data(), sizeof cells_) == 0;
   }
+  // Whether `row` has the same cells as on `other`. REQUIRES: 1 <= row <= 25.
+  bool sameRow(const Screen& other, int row) const {
+    return std::memcmp(cells_[row - 1].data(), other.cells_[row - 1].data(), sizeof cells_[0]) == 0;
+  }
   // Gives `row` the cells it has on `other`. REQUIRES: 1 <= row <= 25.
   void copyRow(const Screen& other, int row) { cells_[row - 1] = other.cells_[row - 1]; }
 

@@ -219,6 +219,7 @@ void TerminalBackend::draw(const Screen& screen) {
     }
   }
   for (int row = 1; row <= Screen::kRows; ++row) {
+    if (!full && screen.sameRow(shown_, row)) continue;
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& c = screen.cell(row, column);
       if (full || !(c == shown_.cell(row, column))) drawCell(top + row - 1, left + column - 1, c);
