@@ -175,7 +175,15 @@ void TerminalBackend::drawCell(int y, int x, const Cell& c) {
   cchar_t cc;
   wchar_t text[2] = {static_cast<wchar_t>(cp437Glyph(c.ch)), 0};
   const Style& style = styles_[c.fg & 31][c.bg & 7];
-  setcchar(&cc, text, style.attributes, style.pair, nullptr);
+  attr_t attributes = style.attributes;
+  // A blank in the last cell of the window is drawn bold, which looks the
+  // same. At every update curses compares the rows at the bottom of the
+  // window, cell by cell, with that last cell, looking for blank rows it
+  // could clear at once; a last cell unlike the rest of its row ends that
+  // search at once instead of after every blank row (in a large window, all
+  // the rows of the border below the screen: most of the work of an update).
+  if (c.ch == ' ' && y == LINES - 1 && x == COLS - 1) attributes |= A_BOLD;
+  setcchar(&cc, text, attributes, style.pair, nullptr);
   mvadd_wch(y, x, &cc);  // ERR at the last cell of the window, drawn all the same
 }
 
