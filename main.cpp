@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/file_system.h"
 #include "checker/checker.h"
 #include "console/console.h"
 #include "console/terminal_backend.h"
@@ -17,7 +18,6 @@
 #include "exchange/roster_import.h"
 #include "printout/ports.h"
 #include "printout/render_command.h"
-#include "records/file_system.h"
 #include "roru/main_menu.h"
 
 namespace {
@@ -44,16 +44,24 @@ std::vector<std::string> operandList(char** operands) {
 
 const Command kCommands[] = {
     {"--render", "IN.prn OUT.pdf", "turn a saved raw printout into a PDF", 2,
-     [](char** a) { return quorvel::renderCommand(a[0], a[1]); }},
+     [](char** a) { return quorvel::renderCommand(quorvel::realFileSystem(), a[0], a[1]); }},
     {"--import-roster", "CLASS FILE.csv [FOLDER] [--dry-run]",
      "add the students of a CSV class list to a class", -1,
-     [](char** a) { return quorvel::runImportRoster(operandList(a), std::cout, std::cerr); }},
+     [](char** a) {
+       return quorvel::runImportRoster(quorvel::realFileSystem(), operandList(a), std::cout,
+                                       std::cerr);
+     }},
     {"--export", "CLASS [--format csv|xlsx] [-o FILE] [FOLDER]",
      "write a class's marks and attendance for a spreadsheet", -1,
-     [](char** a) { return quorvel::runExport(operandList(a), std::cout, std::cerr); }},
+     [](char** a) {
+       return quorvel::runExport(quorvel::realFileSystem(), operandList(a), std::cout, std::cerr);
+     }},
     {"--check", "[--repair] [FOLDER]",
      "check the data files (--repair: mend what the other files determine)", -1,
-     [](char** a) { return quorvel::runCheckCommand(operandList(a), std::cout, std::cerr); }},
+     [](char** a) {
+       return quorvel::runCheckCommand(quorvel::realFileSystem(), operandList(a), std::cout,
+                                       std::cerr);
+     }},
     {"--help", "", "show this help", 0, [](char**) { return help(); }},
     {"--version", "", "show the version", 0, [](char**) { return version(); }},
 };
@@ -102,14 +110,15 @@ int runCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  quorvel::ignoreFileSizeSignal();
+  quorvel::ignoreFileSignals();
   if (argc > 1) return runCommand(argc, argv);
   std::string error;
   int status = 1;
   try {
-    auto port = quorvel::openPrintoutPort(std::getenv("QUORVEL_PRINTER"));
+    quorvel::FileSystem& files = quorvel::realFileSystem();
+    auto port = quorvel::openPrintoutPort(files, std::getenv("QUORVEL_PRINTER"));
     quorvel::TerminalBackend terminal;
-    quorvel::Console con(terminal, *port);
+    quorvel::Console con(terminal, *port, files);
     status = quorvel::runProgram(con);
   } catch (const std::exception& e) {  // the terminal is restored by now
     error = e.what();

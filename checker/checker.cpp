@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
+#include <optional>
 
 #include "base/failure.h"
 #include "console/numbers.h"
@@ -22,6 +21,7 @@
 #include "records/grade_record.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
+#include "records/whole_file.h"
 
 namespace quorvel {
 namespace {
@@ -32,6 +32,7 @@ struct HeldFile {
   size_t length = 0;
   bool exists = false;
   std::string bytes;
+  std::string original;  // the bytes as read, for the copy NAME.bak
   bool changed = false;
 
   int records() const { return static_cast<int>((bytes.size() + length - 1) / length); }
@@ -52,20 +53,23 @@ struct HeldFile {
   }
 };
 
-bool readWholeFile(const std::string& name, std::string& bytes) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  bytes = all.str();
-  return true;
-}
-
 class Checker {
  public:
-  explicit Checker(bool repair) : repair_(repair) {}
+  Checker(FileSystem& fs, bool repair) : fs_(fs), repair_(repair) {}
 
   void run() {
+    // Every file is read before anything is judged or changed: one that
+    // cannot be read ends the check here, with nothing changed.
+    file(kCountFile, kCountRecordLength);
+    for (char digit = '1'; digit <= '7'; ++digit) {
+      file(classFileName(digit), kClassRecordLength);
+      pendingRewrite(classFileName(digit));
+      file(gradeFileName(digit), kGradeRecordLength);
+      file(attendanceFileName(digit), kAttendanceRecordLength);
+      file(notesFileName(digit), kNoteRecordLength);
+    }
+    file(kInfoFile, kInfoRecordLength);
+
     HeldFile& counts = file(kCountFile, kCountRecordLength);
     completePartial(counts);
     for (int c = 1; c <= 7; ++c) checkClass(c);
@@ -77,16 +81,10 @@ class Checker {
   void save() {
     for (auto& [name, f] : files_) {
       if (!f.changed) continue;
-      std::string before;
-      if (readWholeFile(name, before)) {
-        std::ofstream bak(name + ".bak", std::ios::binary | std::ios::trunc);
-        bak << before;
-        bak.close();
-        if (!bak) failFile(name + ".bak", "cannot write the copy");
-      }
+      if (f.exists) backUp(name, f.original);
       std::vector<std::string> records;
       for (int n = 1; n <= f.records(); ++n) records.push_back(f.record(n));
-      replaceRecordFile(name, f.length, records);
+      replaceRecordFile(fs_, name, f.length, records);
     }
   }
 
@@ -100,8 +98,24 @@ class Checker {
     HeldFile f;
     f.name = name;
     f.length = length;
-    f.exists = readWholeFile(name, f.bytes);
+    const std::optional<std::string> bytes =
+        readWholeFileIfExists(fs_, name, dataFileLimit(length));
+    f.exists = bytes.has_value();
+    if (f.exists) f.bytes = f.original = *bytes;
     return files_.emplace(name, std::move(f)).first->second;
+  }
+
+  // What a roster rewrite left as `name`.new holds, if there is one.
+  const std::optional<std::string>& pendingRewrite(const std::string& name) {
+    auto it = pending_.find(name);
+    if (it != pending_.end()) return it->second;
+    const std::string newName = name + ".new";
+    return pending_[name] = readWholeFileIfExists(fs_, newName, dataFileLimit(kClassRecordLength));
+  }
+
+  // Copies `bytes`, what data file `name` held, to `name`.bak.
+  void backUp(const std::string& name, const std::string& bytes) {
+    replaceFilesInOrder(fs_, {{name + ".bak", bytes}});
   }
 
   // Reports a problem; when `mend` is given and this is a repair, applies
@@ -208,8 +222,9 @@ class Checker {
   // A roster rewrite a stop left as NAME.new: finished when it holds exactly
   // the counted students, dropped otherwise, as the program does.
   void settleRewrite(const std::string& name, int count) {
-    std::string pending;
-    if (!readWholeFile(name + ".new", pending)) return;
+    const std::optional<std::string> pendingBytes = pendingRewrite(name);
+    if (!pendingBytes) return;
+    const std::string& pending = *pendingBytes;
     const bool finish =
         pending.size() == static_cast<size_t>(std::max(count, 0)) * kClassRecordLength;
     if (!repair_) {
@@ -224,19 +239,17 @@ class Checker {
       }
       return;
     }
-    std::string before;
-    if (readWholeFile(name, before) && finish) {
-      std::ofstream bak(name + ".bak", std::ios::binary | std::ios::trunc);
-      bak << before;
-    }
+    const HeldFile& before = file(name, kClassRecordLength);
+    if (before.exists && finish) backUp(name, before.original);
     if (finish) {
-      commitReplacement(name);
+      commitReplacement(fs_, name);
     } else {
-      discardReplacement(name);
+      discardReplacement(fs_, name);
     }
     changes.push_back(name + ".new: an interrupted rewrite of " + name + "; " +
                       (finish ? "put in place" : "dropped"));
     files_.erase(name);
+    file(name, kClassRecordLength);  // as the rewrite left it
   }
 
   static bool soundWeight(float w) { return w >= 0 && w <= 999; }
@@ -454,8 +467,10 @@ class Checker {
     int number, column, period;
   };
 
+  FileSystem& fs_;
   bool repair_;
   std::map<std::string, HeldFile> files_;
+  std::map<std::string, std::optional<std::string>> pending_;
   std::vector<Description> descriptionNumbers_;
 };
 
@@ -466,14 +481,14 @@ std::string findingText(const Finding& f) {
          f.problem;
 }
 
-std::vector<Finding> checkDataFiles() {
-  Checker checker(false);
+std::vector<Finding> checkDataFiles(FileSystem& fs) {
+  Checker checker(fs, false);
   checker.run();
   return checker.findings;
 }
 
-std::vector<std::string> repairDataFiles() {
-  Checker checker(true);
+std::vector<std::string> repairDataFiles(FileSystem& fs) {
+  Checker checker(fs, true);
   checker.run();
   checker.save();
   return checker.changes;
@@ -485,7 +500,8 @@ std::string damageHint(const std::string& failureMessage) {
          "--repair to mend what the other files determine";
 }
 
-int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCheckCommand(FileSystem& fs, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err) {
   bool repair = false;
   std::string folder;
   for (const std::string& a : args) {
@@ -504,9 +520,9 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   try {
     if (repair) {
-      for (const std::string& line : repairDataFiles()) out << "repaired " << line << "\n";
+      for (const std::string& line : repairDataFiles(fs)) out << "repaired " << line << "\n";
     }
-    std::vector<Finding> findings = checkDataFiles();
+    std::vector<Finding> findings = checkDataFiles(fs);
     for (const Finding& f : findings) {
       out << findingText(f) << (f.repairable && !repair ? " (--repair mends this)" : "") << "\n";
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
+
 namespace quorvel {
 
 // One broken invariant: the file, the record (0: the file as a whole), what
@@ -23,8 +25,10 @@ struct Finding {
 std::string findingText(const Finding& finding);
 
 // The broken invariants of the data files in the current directory. Reads
-// only; a missing file is not created.
-std::vector<Finding> checkDataFiles();
+// only; a missing file is not created. A file that exists and cannot be read
+// whole (no permission, a disk error, not a regular file) throws Failure
+// naming it: it is never taken for a missing one.
+std::vector<Finding> checkDataFiles(FileSystem& fs);
 
 // Mends what can be derived in the current directory: counts, last slots,
 // entry counts, averages and the order of a student's items, description
@@ -32,8 +36,9 @@ std::vector<Finding> checkDataFiles();
 // bytes, as they read), missing records of students (blank: no mark is
 // guessed), an interrupted roster rewrite (finished or dropped as the
 // program does). Copies each file to NAME.bak before changing it. Returns a
-// line per change.
-std::vector<std::string> repairDataFiles();
+// line per change. Every file is read before anything is changed: a file
+// that cannot be read throws Failure naming it, and nothing is changed.
+std::vector<std::string> repairDataFiles(FileSystem& fs);
 
 // What the program says after the message of a failure that ends it: for a
 // damaged file, how to find and mend the damage; "" for any other failure.
@@ -42,7 +47,9 @@ std::string damageHint(const std::string& failureMessage);
 // The command: `args` are what follows "--check" ("--repair" and a folder,
 // in any order). Writes findings or changes to `out`, errors to `err`.
 // Returns 0 when the folder is clean (after a repair: when nothing is left
-// that could not be mended), 1 otherwise, 2 for a bad command line.
-int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// that could not be mended), 1 otherwise (also when a file could not be
+// read), 2 for a bad command line.
+int runCheckCommand(FileSystem& fs, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err);
 
 }  // namespace quorvel

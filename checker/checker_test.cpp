@@ -22,7 +22,7 @@ class CheckerTest : public DataDirTest {
   // Runs the command; returns its exit status, its output in `out`.
   int check(const std::vector<std::string>& args, std::string& out) {
     std::ostringstream o, e;
-    int status = runCheckCommand(args, o, e);
+    int status = runCheckCommand(realFileSystem(), args, o, e);
     out = o.str() + e.str();
     return status;
   }

@@ -22,7 +22,6 @@
 #include "pgrades/grade_menus.h"
 #include "records/attendance_record.h"
 #include "records/data_files.h"
-#include "records/fault_file_system.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
 #include "records/student_record.h"
@@ -32,6 +31,7 @@
 #include "roru/student_data.h"
 #include "roru/student_deletion.h"
 #include "roru/student_entry.h"
+#include "tests/fault_file_system.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -240,18 +240,14 @@ class CrashPointsTest : public DataDirTest {};
 
 // Runs `op` from `start`; returns the number of file-system calls it made.
 long runOperation(const Operation& op, FaultFileSystem& fs, std::string* failure = nullptr) {
-  HeadlessConsole h;
+  HeadlessConsole h(fs);
   h.terminal.type(op.keys);
-  {
-    UseFileSystem use(fs);
-    try {
-      op.run(h.con);
-    } catch (const SimulatedCrash&) {
-    } catch (const Failure& f) {
-      if (failure != nullptr) *failure = f.what();
-    } catch (const ScriptExhausted&) {
-      if (!fs.crashed() && !fs.failed()) ADD_FAILURE() << op.name << ": the script ran out";
-    }
+  try {
+    op.run(h.con);
+  } catch (const Failure& f) {
+    if (failure != nullptr && !fs.crashed()) *failure = f.what();
+  } catch (const ScriptExhausted&) {
+    if (!fs.crashed() && !fs.failed()) ADD_FAILURE() << op.name << ": the script ran out";
   }
   if (!fs.crashed() && !fs.failed() && !h.terminal.scriptDone()) {
     ADD_FAILURE() << op.name << ": keys left over";
@@ -265,12 +261,12 @@ std::vector<std::string> problemsAfter(const Operation& op, int* allowedFound = 
   std::vector<std::string> problems;
   for (int c = 1; c <= 7; ++c) {
     try {
-      readClassCounts(c);
+      readClassCounts(realFileSystem(), c);
     } catch (const Failure& f) {
       problems.push_back(f.what());
     }
   }
-  for (const Finding& f : checkDataFiles()) {
+  for (const Finding& f : checkDataFiles(realFileSystem())) {
     const std::string text = findingText(f);
     bool allowed = false;
     for (const std::string& a : op.allowed)
@@ -302,7 +298,8 @@ void expectStudentsWhole(const std::string& where, const Students& before, const
 
 TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
   const Files start = buildSampleClasses();
-  ASSERT_TRUE(checkDataFiles().empty()) << findingText(checkDataFiles().front());
+  ASSERT_TRUE(checkDataFiles(realFileSystem()).empty())
+      << findingText(checkDataFiles(realFileSystem()).front());
   const Students before = studentsOf(start);
   long operationsRun = 0, points = 0, faults = 0, completedDespiteFault = 0;
   // What the runs left: every student as before, every student as after,
@@ -344,7 +341,10 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
             ++completedDespiteFault;
           } else {
             const std::string cause = error == EIO ? "input/output error" : "disk full";
-            EXPECT_NE(failure.find(".GDS"), std::string::npos) << where << ": " << failure;
+            // A failure names the file, or the data folder when listing it failed.
+            EXPECT_TRUE(failure.find(".GDS") != std::string::npos ||
+                        failure.find("the data directory") != std::string::npos)
+                << where << ": " << failure;
             EXPECT_NE(failure.find(cause), std::string::npos) << where << ": " << failure;
           }
         }

@@ -1,7 +1,9 @@
-// The console every operation works on: screen, keyboard, printer, clock and
-// sound. Operations do all their I/O through it.
+// The console every operation works on: screen, keyboard, printer, clock,
+// sound and the file system of the data files. Operations do all their I/O
+// through it.
 #pragma once
 
+#include "base/file_system.h"
 #include "console/keyboard.h"
 #include "console/printer.h"
 #include "console/screen.h"
@@ -11,7 +13,7 @@ namespace quorvel {
 
 class Console {
  public:
-  Console(Terminal& terminal, PrinterPort& port);
+  Console(Terminal& terminal, PrinterPort& port, FileSystem& fs);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -21,6 +23,8 @@ class Console {
   // The main module's abort key: "S" after the user stopped a printout in the
   // printer-fault dialogue, "X" otherwise.
   char abortKey = 'X';
+  // Every file an operation reads or writes goes through it.
+  FileSystem& files;
 
   void beep() { terminal_.bell(screen); }
   // Shows the screen now, before work that takes a while.

@@ -127,9 +127,11 @@ class CapturePort : public PrinterPort {
 
 // A console on the headless backend: the usual fixture of scenario tests.
 struct HeadlessConsole {
+  explicit HeadlessConsole(FileSystem& fs = realFileSystem()) : con{terminal, printer, fs} {}
+
   HeadlessTerminal terminal;
   CapturePort printer;
-  Console con{terminal, printer};
+  Console con;
 };
 
 }  // namespace quorvel

@@ -1,6 +1,5 @@
 #include "console/printer_port.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #ifdef __linux__
 #include <linux/lp.h>
@@ -17,61 +17,67 @@
 
 namespace quorvel {
 
-std::unique_ptr<PrinterPort> openPrinterPort(const char* setting) {
+std::unique_ptr<PrinterPort> openPrinterPort(FileSystem& fs, const char* setting) {
   if (setting == nullptr || *setting == '\0') {
-    return std::make_unique<DestinationPort>("printouts", true);
+    return std::make_unique<DestinationPort>(fs, "printouts", true);
   }
-  return std::make_unique<DestinationPort>(setting, false);
+  return std::make_unique<DestinationPort>(fs, setting, false);
 }
 
-std::string nextPrintoutName(const std::string& folder) {
+std::string nextPrintoutName(FileSystem& fs, const std::string& folder) {
   long highest = 0;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
+  std::vector<std::string> names;
+  if (fs.listFolder(folder.c_str(), names) == 0) {
+    for (const std::string& name : names) {
       long number = 0;
       char tail[8] = {};
-      if (std::sscanf(entry->d_name, "printout-%6ld.%4s", &number, tail) == 2 &&
+      if (std::sscanf(name.c_str(), "printout-%6ld.%4s", &number, tail) == 2 &&
           std::strcmp(tail, "prn") == 0 && number > highest) {
         highest = number;
       }
     }
-    closedir(dir);
   }
   char name[48];
   std::snprintf(name, sizeof name, "printout-%06ld.prn", highest + 1);
   return folder + "/" + name;
 }
 
-DestinationPort::DestinationPort(std::string path, bool defaultFolder)
-    : path_(std::move(path)), defaultFolder_(defaultFolder) {
+DestinationPort::DestinationPort(FileSystem& fs, std::string path, bool defaultFolder)
+    : fs_(fs), path_(std::move(path)), defaultFolder_(defaultFolder) {
   struct stat st;
-  device_ = !defaultFolder_ && ::stat(path_.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+  device_ = !defaultFolder_ && fs_.stat(path_.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 DestinationPort::~DestinationPort() { close(); }
 
 bool DestinationPort::open() {
   struct stat st;
-  bool exists = ::stat(path_.c_str(), &st) == 0;
+  bool exists = fs_.stat(path_.c_str(), &st) == 0;
   if (!exists && defaultFolder_) {
-    if (::mkdir(path_.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    exists = ::stat(path_.c_str(), &st) == 0;
+    if (fs_.mkdir(path_.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    exists = fs_.stat(path_.c_str(), &st) == 0;
   }
   if (exists && S_ISDIR(st.st_mode)) {
-    if (jobFile_.empty()) jobFile_ = nextPrintoutName(path_);
-    fd_ = ::open(jobFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (jobFile_.empty()) jobFile_ = nextPrintoutName(fs_, path_);
+    fd_ = fs_.open(jobFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     fdIsDevice_ = false;
     return fd_ >= 0;
   }
-  // A printer device that has gone away must not be replaced by a file.
-  int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (device_ ? 0 : O_CREAT);
-  fd_ = ::open(path_.c_str(), flags, 0600);
+  // A printer device that has gone away must not be replaced by a file. Not
+  // blocking at the open: a FIFO that no one reads is a printer not ready.
+  int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (device_ ? 0 : O_CREAT);
+  fd_ = fs_.open(path_.c_str(), flags, 0600);
+  if (fd_ < 0) return false;
+  if (fs_.setBlocking(fd_) != 0) {
+    close();
+    return false;
+  }
   fdIsDevice_ = exists && S_ISCHR(st.st_mode);
-  return fd_ >= 0;
+  return true;
 }
 
 void DestinationPort::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) fs_.close(fd_);
   fd_ = -1;
 }
 
@@ -97,7 +103,8 @@ PrinterStatus DestinationPort::send(std::string_view bytes, size_t& accepted) {
     }
   }
   while (accepted < bytes.size()) {
-    ssize_t n = ::write(fd_, bytes.data() + accepted, bytes.size() - accepted);
+    // A reader gone away is EPIPE (SIGPIPE is ignored): not ready.
+    ssize_t n = fs_.write(fd_, bytes.data() + accepted, bytes.size() - accepted);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       close();

@@ -6,27 +6,30 @@
 //   a character     the bytes go to it raw (a parallel or USB printer);
 //   device          its status, where the driver reports one, tells "out of
 //                   paper" and "not ready";
+//   a FIFO          the bytes go to the program reading it; none reading it
+//                   is "not ready";
 //   anything else   a regular file (existing or not) the bytes are appended to.
-// A write that fails is "not ready". Every send after a failure opens the
-// destination again, so a printer switched back on, a freed disk or a mended
-// path works without leaving the program.
+// A write that fails (also a FIFO whose reader went away) is "not ready". Every send after a
+// failure opens the destination again, so a printer switched back on, a freed disk or a mended path
+// works without leaving the program.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "base/file_system.h"
 #include "console/printer.h"
 
 namespace quorvel {
 
 // The port for the value of QUORVEL_PRINTER (null when unset).
-std::unique_ptr<PrinterPort> openPrinterPort(const char* setting);
+std::unique_ptr<PrinterPort> openPrinterPort(FileSystem& fs, const char* setting);
 
 // Where `path` sends bytes, decided anew at every opening.
 class DestinationPort : public PrinterPort {
  public:
   // `defaultFolder`: `path` is the printouts folder, created when missing.
-  DestinationPort(std::string path, bool defaultFolder);
+  DestinationPort(FileSystem& fs, std::string path, bool defaultFolder);
   ~DestinationPort() override;
 
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
@@ -39,6 +42,7 @@ class DestinationPort : public PrinterPort {
   void close();
   PrinterStatus deviceStatus() const;
 
+  FileSystem& fs_;
   std::string path_;
   bool defaultFolder_;
   bool device_ = false;  // the path named a character device at start
@@ -49,6 +53,6 @@ class DestinationPort : public PrinterPort {
 
 // The name of the next printout in `folder`: printout-NNNNNN.prn, numbered
 // one above the highest there, so that names sort in the order printed.
-std::string nextPrintoutName(const std::string& folder);
+std::string nextPrintoutName(FileSystem& fs, const std::string& folder);
 
 }  // namespace quorvel

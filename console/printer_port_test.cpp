@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 class PrinterPortTest : public DataDirTest {};
 
 TEST_F(PrinterPortTest, EachPrintoutIsANewFileInPrintouts) {
-  auto port = openPrinterPort(nullptr);
+  auto port = openPrinterPort(realFileSystem(), nullptr);
   HeadlessTerminal terminal;
-  Console con(terminal, *port);
+  Console con(terminal, *port, realFileSystem());
   con.printer.writeLine("first");
   con.printer.endJob();
   con.printer.endJob();  // an empty printout leaves no file
@@ -27,12 +27,12 @@ TEST_F(PrinterPortTest, EachPrintoutIsANewFileInPrintouts) {
   EXPECT_EQ(fileBytes("printouts/printout-000002.prn"), "second");
   EXPECT_FALSE(fileExists("printouts/printout-000003.prn"));
   // A later run numbers on from the highest printout there.
-  EXPECT_EQ(nextPrintoutName("printouts"), "printouts/printout-000003.prn");
+  EXPECT_EQ(nextPrintoutName(realFileSystem(), "printouts"), "printouts/printout-000003.prn");
 }
 
 TEST_F(PrinterPortTest, AFolderSettingKeepsPrintoutsThere) {
   fs::create_directory("spool");
-  DestinationPort port("spool", false);
+  DestinationPort port(realFileSystem(), "spool", false);
   size_t accepted = 0;
   EXPECT_EQ(port.send("abc", accepted), PrinterStatus::kReady);
   EXPECT_EQ(accepted, 3u);
@@ -42,7 +42,7 @@ TEST_F(PrinterPortTest, AFolderSettingKeepsPrintoutsThere) {
 
 TEST_F(PrinterPortTest, AFileSettingAppends) {
   writeFileBytes("lp.txt", "old:");
-  auto port = openPrinterPort("lp.txt");
+  auto port = openPrinterPort(realFileSystem(), "lp.txt");
   size_t accepted = 0;
   port->send("new", accepted);
   port->endJob();
@@ -56,9 +56,9 @@ TEST_F(PrinterPortTest, AFileSettingAppends) {
 // nothing doubled.
 TEST_F(PrinterPortTest, AFailingDestinationIsNotReadyUntilMended) {
   fs::create_symlink("/dev/full", "printer");
-  auto port = openPrinterPort("printer");
+  auto port = openPrinterPort(realFileSystem(), "printer");
   HeadlessTerminal terminal;
-  Console con(terminal, *port);
+  Console con(terminal, *port, realFileSystem());
   terminal
       .then([] {
         fs::remove("printer");
@@ -75,7 +75,7 @@ TEST_F(PrinterPortTest, AFailingDestinationIsNotReadyUntilMended) {
 }
 
 TEST_F(PrinterPortTest, AMissingFolderOfAFileSettingIsNotReady) {
-  DestinationPort port("no/such/folder/lp.txt", false);
+  DestinationPort port(realFileSystem(), "no/such/folder/lp.txt", false);
   size_t accepted = 9;
   EXPECT_EQ(port.send("abc", accepted), PrinterStatus::kNotReady);
   EXPECT_EQ(accepted, 0u);

@@ -2,6 +2,8 @@
 
 #include <xlsxwriter.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <filesystem>
 
 #include "base/failure.h"
-#include "base/whole_file.h"
 #include "console/cp437.h"
 #include "exchange/csv.h"
 #include "exchange/exchange_files.h"
@@ -21,6 +22,7 @@
 #include "records/grade_record.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
+#include "records/whole_file.h"
 
 namespace quorvel {
 namespace {
@@ -104,14 +106,17 @@ std::string numberText(double value) {
 
 }  // namespace
 
-ClassTables readClassTables(int classNumber) {
+ClassTables readClassTables(FileSystem& fs, int classNumber) {
   const char digit = static_cast<char>('0' + classNumber);
   // Reading the counters settles the roster against them: it holds a record
   // for every student, each with its own slot.
-  const ClassCounts counts = readClassCounts(classNumber);
-  const std::vector<std::string> roster = readAllRecords(classFileName(digit), kClassRecordLength);
-  const std::vector<std::string> grades = readAllRecords(gradeFileName(digit), kGradeRecordLength);
-  const std::vector<std::string> notes = readAllRecords(notesFileName(digit), kNoteRecordLength);
+  const ClassCounts counts = readClassCounts(fs, classNumber);
+  const std::vector<std::string> roster =
+      readAllRecords(fs, classFileName(digit), kClassRecordLength);
+  const std::vector<std::string> grades =
+      readAllRecords(fs, gradeFileName(digit), kGradeRecordLength);
+  const std::vector<std::string> notes =
+      readAllRecords(fs, notesFileName(digit), kNoteRecordLength);
   GradeRecord title;
   if (!grades.empty()) title.bytes = grades[0];
   GradeState state;
@@ -123,8 +128,9 @@ ClassTables readClassTables(int classNumber) {
   }
   DayTable days;
   std::optional<RecordFile> attendance;
-  if (std::filesystem::exists(attendanceFileName(digit))) {
-    attendance.emplace(attendanceFileName(digit), kAttendanceRecordLength);
+  struct stat st;
+  if (fs.lstat(attendanceFileName(digit).c_str(), &st) == 0) {
+    attendance.emplace(fs, attendanceFileName(digit), kAttendanceRecordLength);
     days = readDayTable(*attendance);
   }
 
@@ -221,10 +227,42 @@ std::string csvTable(const Table& table) {
   return out;
 }
 
-void writeWorkbook(const std::vector<const Table*>& tables, const std::string& path) {
-  const std::string temporary = wholeFileTemporary(path);
-  lxw_workbook* workbook = workbook_new(temporary.c_str());
-  if (workbook == nullptr) failFile(temporary, "cannot create the workbook");
+namespace {
+
+// A folder of the system's temporary folder that only this run can use,
+// removed with what it holds at the end of its scope.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) failFileErrno(pattern, "cannot create");
+    path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Far more than the workbook of a class of 50 students.
+constexpr size_t kMaxWorkbookBytes = 64 << 20;
+
+}  // namespace
+
+void writeWorkbook(FileSystem& fs, const std::vector<const Table*>& tables,
+                   const std::string& path) {
+  // The library writes a workbook to a file it names itself: it is made in a
+  // private folder, then written to `path` as any other whole file.
+  const PrivateFolder folder;
+  const std::string made = folder.path() + "/workbook.xlsx";
+  lxw_workbook* workbook = workbook_new(made.c_str());
+  if (workbook == nullptr) failFile(path, "cannot create the workbook");
   lxw_format* bold = workbook_add_format(workbook);
   format_set_bold(bold);
   for (const Table* table : tables) {
@@ -248,10 +286,9 @@ void writeWorkbook(const std::vector<const Table*>& tables, const std::string& p
   }
   const lxw_error error = workbook_close(workbook);
   if (error != LXW_NO_ERROR) {
-    ::unlink(temporary.c_str());
-    failFile(temporary, std::string("cannot write the workbook: ") + lxw_strerror(error));
+    failFile(path, std::string("cannot write the workbook: ") + lxw_strerror(error));
   }
-  commitWholeFile(path);
+  replaceWholeFile(fs, path, readWholeFile(fs, made, kMaxWorkbookBytes));
 }
 
 std::string attendanceFileNameFor(const std::string& path) {
@@ -276,7 +313,8 @@ bool endsWithGds(const std::string& path) {
 
 }  // namespace
 
-int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runExport(FileSystem& fs, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err) {
   std::string format;
   std::string output;
   std::vector<std::string> positional;
@@ -328,20 +366,20 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ClassTables tables;
     {
       DataFolder data(folder);
-      startedClassCounts(classNumber, folder);
-      tables = readClassTables(classNumber);
+      startedClassCounts(fs, classNumber, folder);
+      tables = readClassTables(fs, classNumber);
     }
     if (format == "xlsx") {
-      writeWorkbook({&tables.marks, &tables.attendance}, outputPath);
+      writeWorkbook(fs, {&tables.marks, &tables.attendance}, outputPath);
       out << "class " << classNumber << ": wrote " << output << "\n";
     } else {
-      replaceWholeFile(outputPath, csvTable(tables.marks), 0666);
-      replaceWholeFile(secondPath, csvTable(tables.attendance), 0666);
+      replaceWholeFile(fs, outputPath, csvTable(tables.marks));
+      replaceWholeFile(fs, secondPath, csvTable(tables.attendance));
       out << "class " << classNumber << ": wrote " << output << " and " << second << "\n";
     }
     return 0;
   } catch (const Failure& e) {
-    reportFailure(e, classNumber, folder, err);
+    reportFailure(fs, e, classNumber, folder, err);
     return 1;
   }
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
+
 namespace quorvel {
 
 // One cell of an exported table: nothing, a text (UTF-8) or a number.
@@ -43,7 +45,7 @@ struct ClassTables {
 // Reads class `classNumber` from the data directory; writes nothing.
 // REQUIRES: the class has been started (startedClassCounts). A damaged file
 // throws Failure naming it.
-ClassTables readClassTables(int classNumber);
+ClassTables readClassTables(FileSystem& fs, int classNumber);
 
 // RFC 4180 text in UTF-8 with a byte-order mark, CRLF line ends; text cells
 // kept from running as formulas (guardedText).
@@ -52,7 +54,8 @@ std::string csvTable(const Table& table);
 // Writes a workbook with one sheet per table, numbers stored as numbers,
 // text cells as text, the header row frozen, to `path` (through a temporary
 // file and one rename). Throws Failure naming the file.
-void writeWorkbook(const std::vector<const Table*>& tables, const std::string& path);
+void writeWorkbook(FileSystem& fs, const std::vector<const Table*>& tables,
+                   const std::string& path);
 
 // The name of the attendance file beside the first: "-attendance" before
 // the extension ("class3.csv" gives "class3-attendance.csv").
@@ -61,6 +64,7 @@ std::string attendanceFileNameFor(const std::string& path);
 // The command-line operation; `args` are the arguments after "--export".
 // Returns the exit status: 0 done, 1 bad input or a damaged class, 2 a usage
 // error.
-int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runExport(FileSystem& fs, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err);
 
 }  // namespace quorvel

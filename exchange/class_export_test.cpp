@@ -153,7 +153,7 @@ TEST_F(ClassExportTest, ReadsEveryMarkAverageAndDayOfAClass) {
   const fx::MarkedClass shape{6, 5, 20};
   fx::writeMarkedClass(3, shape);
   const ClassTables expected = expectedTables(shape);
-  const ClassTables tables = readClassTables(3);
+  const ClassTables tables = readClassTables(realFileSystem(), 3);
   EXPECT_EQ(typedRows(tables.marks), typedRows(expected.marks));
   EXPECT_EQ(typedRows(tables.attendance), typedRows(expected.attendance));
 }
@@ -209,7 +209,7 @@ TEST_F(ClassExportTest, ASemesterAverageNeverComputedIsEmpty) {
     }
   }
   writeFileBytes("GRADE1.GDS", grades);
-  const ClassTables tables = readClassTables(1);
+  const ClassTables tables = readClassTables(realFileSystem(), 1);
   const size_t semester = tables.marks.rows[0].size() - 3;
   ASSERT_EQ(tables.marks.rows[0][semester].text, "Semester average");
   EXPECT_EQ(tables.marks.rows[1][semester], SheetCell::empty());

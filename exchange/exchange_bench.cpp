@@ -67,7 +67,8 @@ void BM_ImportRoster50(benchmark::State& state) {
     state.PauseTiming();
     startEmptyClass();
     state.ResumeTiming();
-    if (runImportRoster({"1", "list.csv"}, out, err) != 0) state.SkipWithError("import failed");
+    if (runImportRoster(realFileSystem(), {"1", "list.csv"}, out, err) != 0)
+      state.SkipWithError("import failed");
   }
   state.SetItemsProcessed(state.iterations() * 50);
 }
@@ -101,7 +102,8 @@ void BM_ExportFullClass(benchmark::State& state) {
   const std::string format = state.range(0) == 0 ? "csv" : "xlsx";
   std::ostringstream out, err;
   for (auto _ : state) {
-    if (runExport({"2", "--format", format}, out, err) != 0) state.SkipWithError("export failed");
+    if (runExport(realFileSystem(), {"2", "--format", format}, out, err) != 0)
+      state.SkipWithError("export failed");
   }
   state.counters["bytes"] = static_cast<double>(
       std::filesystem::file_size("class2." + format) +
@@ -114,10 +116,11 @@ void BM_ReadFullClassFiles(benchmark::State& state) {
   InDir in;
   writeFullClass();
   for (auto _ : state) {
-    size_t records = readAllRecords(classFileName('2'), kClassRecordLength).size() +
-                     readAllRecords(gradeFileName('2'), kGradeRecordLength).size() +
-                     readAllRecords(notesFileName('2'), kNoteRecordLength).size() +
-                     readAllRecords(attendanceFileName('2'), kAttendanceRecordLength).size();
+    size_t records =
+        readAllRecords(realFileSystem(), classFileName('2'), kClassRecordLength).size() +
+        readAllRecords(realFileSystem(), gradeFileName('2'), kGradeRecordLength).size() +
+        readAllRecords(realFileSystem(), notesFileName('2'), kNoteRecordLength).size() +
+        readAllRecords(realFileSystem(), attendanceFileName('2'), kAttendanceRecordLength).size();
     benchmark::DoNotOptimize(records);
   }
 }

@@ -1,18 +1,19 @@
 #include "exchange/exchange_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "base/failure.h"
 #include "checker/checker.h"
 #include "console/cp437.h"
 #include "records/class_counts.h"
 #include "records/record_file.h"
+#include "records/whole_file.h"
 
 namespace quorvel {
 
@@ -43,44 +44,41 @@ std::string absolutePath(const std::string& path) {
   return std::filesystem::absolute(path).string();
 }
 
-ClassCounts startedClassCounts(int classNumber, const std::string& folder) {
+ClassCounts startedClassCounts(FileSystem& fs, int classNumber, const std::string& folder) {
   const std::string where = folder.empty() ? "the current directory" : folder;
   const std::string missing =
       "class " + std::to_string(classNumber) + " has not been started in " + where;
-  if (!std::filesystem::exists(kCountFile)) throw Failure(missing);
-  ClassCounts counts = readClassCounts(classNumber);
+  struct stat st;
+  if (fs.lstat(kCountFile, &st) != 0) {
+    if (errno == ENOENT) throw Failure(missing);
+    failFileErrno(kCountFile, "cannot open");
+  }
+  ClassCounts counts = readClassCounts(fs, classNumber);
   if (counts.lastSlot < 1) throw Failure(missing);
   return counts;
 }
 
-std::vector<std::string> readAllRecords(const std::string& name, size_t length) {
+std::vector<std::string> readAllRecords(FileSystem& fs, const std::string& name, size_t length) {
   std::vector<std::string> records;
-  if (!std::filesystem::exists(name)) return records;
-  RecordFile file(name, length);
-  const int count = file.recordCount();
-  records.reserve(static_cast<size_t>(count));
-  for (int n = 1; n <= count; ++n) records.push_back(file.read(n));
+  const std::optional<std::string> bytes = readWholeFileIfExists(fs, name, dataFileLimit(length));
+  if (!bytes) return records;
+  for (size_t at = 0; at < bytes->size(); at += length) {
+    std::string record = bytes->substr(at, length);
+    record.resize(length, '\0');
+    records.push_back(std::move(record));
+  }
   return records;
 }
 
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) failFileErrno(path, "cannot open");
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) failFileErrno(path, "cannot read");
-  return bytes.str();
-}
-
-void reportFailure(const std::exception& failure, int classNumber, const std::string& folder,
-                   std::ostream& err) {
+void reportFailure(FileSystem& fs, const std::exception& failure, int classNumber,
+                   const std::string& folder, std::ostream& err) {
   err << "quorvel: " << failure.what() << "\n";
   const std::string hint = damageHint(failure.what());
   if (hint.empty()) return;
   const char digit = static_cast<char>('0' + classNumber);
   try {
     DataFolder data(folder);
-    for (const Finding& f : checkDataFiles()) {
+    for (const Finding& f : checkDataFiles(fs)) {
       const bool ofClass = f.file == classFileName(digit) || f.file == gradeFileName(digit) ||
                            f.file == notesFileName(digit) || f.file == attendanceFileName(digit) ||
                            (f.file == kCountFile && (f.record == classNumber || f.record == 0));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_system.h"
 #include "records/student_record.h"
 
 namespace quorvel {
@@ -39,22 +40,18 @@ std::string absolutePath(const std::string& path);
 // when the class was never started (no COUNT.GDS, or no slot handed out),
 // naming `folder` ("" for the current directory), without creating any file;
 // a damaged counter record throws the Failure of readClassCounts.
-ClassCounts startedClassCounts(int classNumber, const std::string& folder);
+ClassCounts startedClassCounts(FileSystem& fs, int classNumber, const std::string& folder);
 
-// Every record of the file `name` (record length `length`), a partial last
-// record filled with zero bytes; none when the file is missing, which is not
-// created.
-std::vector<std::string> readAllRecords(const std::string& name, size_t length);
-
-// The whole content of a file outside the data directory; throws Failure
-// naming it when it cannot be read. (base/whole_file.h writes one.)
-std::string readWholeFile(const std::string& path);
+// Every record of the data file `name` (record length `length`), a partial
+// last record filled with zero bytes; none when the file is missing, which is
+// not created. A file that exists and cannot be read throws Failure naming it.
+std::vector<std::string> readAllRecords(FileSystem& fs, const std::string& name, size_t length);
 
 // Writes the message of `failure` to `err` as "quorvel: message". For a
 // damaged file it adds what `quorvel --check` finds in the files of class
 // `classNumber` in `folder`, one line each, and how to mend them.
-void reportFailure(const std::exception& failure, int classNumber, const std::string& folder,
-                   std::ostream& err);
+void reportFailure(FileSystem& fs, const std::exception& failure, int classNumber,
+                   const std::string& folder, std::ostream& err);
 
 // Field text as stored (code page 437, blank-padded) in UTF-8 without the
 // trailing blanks.

@@ -160,10 +160,11 @@ struct CommandRun {
 
 // Runs `command` (runExport, runImportRoster) with `args`.
 template <class Command>
-CommandRun runCommand(Command command, const std::vector<std::string>& args) {
+CommandRun runCommand(Command command, const std::vector<std::string>& args,
+                      FileSystem& fs = realFileSystem()) {
   std::ostringstream out, err;
   CommandRun run;
-  run.status = command(args, out, err);
+  run.status = command(fs, args, out, err);
   run.out = out.str();
   run.err = err.str();
   return run;

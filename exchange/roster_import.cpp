@@ -12,6 +12,7 @@
 #include "records/class_counts.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
+#include "records/whole_file.h"
 
 namespace quorvel {
 namespace {
@@ -177,43 +178,8 @@ void putRecord(std::vector<std::string>& records, size_t length, int n, const st
   records[index] = record;
 }
 
-// A whole file of fixed-length records.
-struct WholeFile {
-  std::string name;
-  size_t length = 0;
-  std::vector<std::string> records;
-};
-
-// Replaces the files at once: every new file is written aside first, and only
-// when all of them are written do they take the place of the old ones, in the
-// order given. A failure while writing leaves every file as it was.
-void replaceFiles(const std::vector<WholeFile>& files) {
-  const auto discard = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      try {
-        discardReplacement(files[i].name);
-      } catch (const Failure&) {  // the first failure is the one to report
-      }
-    }
-  };
-  size_t written = 0;
-  try {
-    for (; written < files.size(); ++written) {
-      writeReplacement(files[written].name, files[written].length, files[written].records);
-    }
-  } catch (const Failure&) {
-    discard(0, written);
-    throw;
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    try {
-      commitReplacement(files[i].name);
-    } catch (const Failure&) {
-      discard(i + 1, files.size());
-      throw;
-    }
-  }
-}
+// Far more than any class list: a bound on what is read into memory.
+constexpr size_t kMaxCsvBytes = 16 << 20;
 
 std::string describe(int line, const StudentRecord& s) {
   std::string text = "line " + std::to_string(line) + ": " + fieldText(s.studentNumber());
@@ -225,7 +191,8 @@ std::string describe(int line, const StudentRecord& s) {
 
 }  // namespace
 
-int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runImportRoster(FileSystem& fs, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err) {
   bool dryRun = false;
   std::vector<std::string> positional;
   for (const std::string& a : args) {
@@ -251,10 +218,10 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
   const std::string folder = positional.size() == 3 ? positional[2] : "";
   const char digit = static_cast<char>('0' + classNumber);
   try {
-    const std::string bytes = readWholeFile(csvName);
+    const std::string bytes = readWholeFile(fs, csvName, kMaxCsvBytes, Readable::kAnyFile);
     DataFolder data(folder);
-    const ClassCounts counts = startedClassCounts(classNumber, folder);
-    std::vector<std::string> roster = readAllRecords(classFileName(digit), kClassRecordLength);
+    const ClassCounts counts = startedClassCounts(fs, classNumber, folder);
+    std::vector<std::string> roster = readAllRecords(fs, classFileName(digit), kClassRecordLength);
     const RosterImport import = readRosterCsv(bytes, csvName, kMaxStudents - counts.studentCount);
     if (!import.problems.empty()) {
       for (const std::string& p : import.problems)
@@ -267,10 +234,10 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
       return 1;
     }
 
-    std::vector<std::string> grades = readAllRecords(gradeFileName(digit), kGradeRecordLength);
+    std::vector<std::string> grades = readAllRecords(fs, gradeFileName(digit), kGradeRecordLength);
     std::vector<std::string> attendance =
-        readAllRecords(attendanceFileName(digit), kAttendanceRecordLength);
-    std::vector<std::string> countsFile = readAllRecords(kCountFile, kCountRecordLength);
+        readAllRecords(fs, attendanceFileName(digit), kAttendanceRecordLength);
+    std::vector<std::string> countsFile = readAllRecords(fs, kCountFile, kCountRecordLength);
     int count = counts.studentCount;
     int lastSlot = counts.lastSlot;
     std::vector<std::string> added;
@@ -299,15 +266,16 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
     }
     // The counters go last: until they are replaced the class reads as it
     // was, the new records lying beyond its counts.
-    replaceFiles({{gradeFileName(digit), kGradeRecordLength, grades},
-                  {attendanceFileName(digit), kAttendanceRecordLength, attendance},
-                  {classFileName(digit), kClassRecordLength, roster},
-                  {kCountFile, kCountRecordLength, countsFile}});
+    replaceFilesInOrder(
+        fs, {{gradeFileName(digit), joinedRecords(grades, kGradeRecordLength)},
+             {attendanceFileName(digit), joinedRecords(attendance, kAttendanceRecordLength)},
+             {classFileName(digit), joinedRecords(roster, kClassRecordLength)},
+             {kCountFile, joinedRecords(countsFile, kCountRecordLength)}});
     out << "class " << classNumber << ": added " << added.size() << " students, lines "
         << counts.studentCount + 1 << " to " << count << "\n";
     return 0;
   } catch (const Failure& e) {
-    reportFailure(e, classNumber, folder, err);
+    reportFailure(fs, e, classNumber, folder, err);
     return 1;
   }
 }

@@ -41,6 +41,7 @@ RosterImport readRosterCsv(std::string_view bytes, const std::string& fileName, 
 // The command-line operation; `args` are the arguments after
 // "--import-roster". Returns the exit status: 0 done, 1 bad input or a
 // damaged class (nothing written), 2 a usage error.
-int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runImportRoster(FileSystem& fs, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err);
 
 }  // namespace quorvel

@@ -10,9 +10,9 @@
 #include "exchange/exchange_test_fixture.h"
 #include "exchange/text_encoding.h"
 #include "records/class_counts.h"
-#include "records/fault_file_system.h"
 #include "roru/main_menu.h"
 #include "roru/roster_test_fixtures.h"
+#include "tests/fault_file_system.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -20,8 +20,8 @@ namespace {
 
 using exchange_fixture::CommandRun;
 
-CommandRun importWith(const std::vector<std::string>& args) {
-  return exchange_fixture::runCommand(runImportRoster, args);
+CommandRun importWith(const std::vector<std::string>& args, FileSystem& fs = realFileSystem()) {
+  return exchange_fixture::runCommand(runImportRoster, args, fs);
 }
 
 // One student as a school's system exports it (UTF-8).
@@ -335,14 +335,16 @@ TEST_F(RosterImportTest, AFailureWhileWritingLeavesTheClassAsItWas) {
   const std::string before = classFiles(".", '3');
   // The counters' temporary file cannot be made: the grade, attendance and
   // roster files were already written aside, and must not take effect.
-  std::filesystem::create_directory("COUNT.GDS.new");
+  FaultFileSystem faults;
+  faults.failPath("COUNT.GDS.new", EACCES);
   writeFileBytes("list.csv", typicalExport({kThirty[2]}));
-  const CommandRun run = importWith({"3", "list.csv"});
+  const std::vector<std::string> files = filesOfFolder();
+  const CommandRun run = importWith({"3", "list.csv"}, faults);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("COUNT.GDS.new: cannot create"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("COUNT.GDS: cannot create: Permission denied"), std::string::npos)
+      << run.err;
   EXPECT_EQ(classFiles(".", '3'), before);
-  EXPECT_FALSE(fileExists("GRADE3.GDS.new"));
-  EXPECT_FALSE(fileExists("atten3.GDS.new"));
+  EXPECT_EQ(filesOfFolder(), files);
   EXPECT_FALSE(fileExists("CLASS3.GDS.new"));
 }
 
@@ -353,7 +355,7 @@ TEST_F(RosterImportTest, AFaultAtAnyCallLeavesTheClassWholeOldOrNew) {
   writeFileBytes("list.csv", typicalExport({kThirty[2], kThirty[3], kThirty[4]}));
   const auto lines = [] {
     std::vector<std::string> names = rosterNames("CLASS3.GDS");
-    names.resize(static_cast<size_t>(readClassCounts(3).studentCount));
+    names.resize(static_cast<size_t>(readClassCounts(realFileSystem(), 3).studentCount));
     return names;
   };
   startByHand(3, {kThirty[0], kThirty[1]});
@@ -361,8 +363,7 @@ TEST_F(RosterImportTest, AFaultAtAnyCallLeavesTheClassWholeOldOrNew) {
   long calls = 0;
   {
     FaultFileSystem counting;
-    UseFileSystem use(counting);
-    ASSERT_EQ(importWith({"3", "list.csv"}).status, 0);
+    ASSERT_EQ(importWith({"3", "list.csv"}, counting).status, 0);
     calls = counting.calls();
   }
   const std::vector<std::string> after = lines();
@@ -374,21 +375,18 @@ TEST_F(RosterImportTest, AFaultAtAnyCallLeavesTheClassWholeOldOrNew) {
       startByHand(3, {kThirty[0], kThirty[1]});
       {
         FaultFileSystem faults;
-        UseFileSystem use(faults);
         if (crash) {
           faults.crashAt(n);
         } else {
           faults.failAt(n, EIO);
         }
-        try {
-          importWith({"3", "list.csv"});
-        } catch (const SimulatedCrash&) {
-        }
+        importWith({"3", "list.csv"}, faults);
       }
       const std::vector<std::string> now = lines();  // reading settles the roster
       EXPECT_TRUE(now == before || now == after) << "call " << n << (crash ? " crash" : " failure");
       (now == before ? old : whole) += 1;
-      const ClassTables tables = readClassTables(3);  // and nothing reads as damaged
+      const ClassTables tables =
+          readClassTables(realFileSystem(), 3);  // and nothing reads as damaged
       EXPECT_EQ(tables.marks.rows.size(), now.size() + 1);
     }
   }
@@ -401,10 +399,10 @@ TEST_F(RosterImportTest, ARoundTripKeepsTheRosterColumns) {
   writeFileBytes("list.csv", typicalExport(kThirty));
   ASSERT_EQ(importWith({"1", "list.csv"}).status, 0);
   std::ostringstream out, err;
-  ASSERT_EQ(runExport({"1", "-o", "exported.csv"}, out, err), 0) << err.str();
+  ASSERT_EQ(runExport(realFileSystem(), {"1", "-o", "exported.csv"}, out, err), 0) << err.str();
 
   // The exported roster columns are the stored fields, in UTF-8.
-  const ClassTables tables = readClassTables(1);
+  const ClassTables tables = readClassTables(realFileSystem(), 1);
   ASSERT_EQ(tables.marks.rows.size(), 31u);
   const std::string roster = fileBytes("CLASS1.GDS");
   for (int line = 1; line <= 30; ++line) {

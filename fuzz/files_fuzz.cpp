@@ -182,10 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   writeFiles(input);
-  quorvel::checkDataFiles();
+  quorvel::checkDataFiles(quorvel::realFileSystem());
   try {
-    quorvel::repairDataFiles();
-    quorvel::checkDataFiles();
+    quorvel::repairDataFiles(quorvel::realFileSystem());
+    quorvel::checkDataFiles(quorvel::realFileSystem());
   } catch (const quorvel::Failure&) {
   }
   return 0;

@@ -43,7 +43,7 @@ void replaceWholeFile(RecordFile& file, const DayTable& days,
   for (size_t r = 0; r < records.size(); ++r) {
     bytes.push_back(r < 4 ? days.header[r].bytes : records[r].bytes);
   }
-  replaceRecordFile(file.name(), file.length(), bytes);
+  replaceRecordFile(file.fileSystem(), file.name(), file.length(), bytes);
   file.reopen();
 }
 

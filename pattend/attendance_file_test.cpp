@@ -45,7 +45,7 @@ TEST_F(AttendanceFileTest, ANewClassFileOfFourRecordsIsFilledUpToTheLastSlot) {
   // As a new class leaves it: four header records, then three students.
   std::string header = attendanceBytes(0, 0, "");
   writeFileBytes(kFile, header + header + header + header);
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   prepareAttendanceFile(file, 4);
   std::string eight;
   for (int r = 1; r <= 8; ++r) eight += header;
@@ -54,7 +54,7 @@ TEST_F(AttendanceFileTest, ANewClassFileOfFourRecordsIsFilledUpToTheLastSlot) {
 
 TEST_F(AttendanceFileTest, AnEmptyFileIsFilledAndAFileWithDaysIsLeftAlone) {
   {
-    RecordFile file(kFile, kAttendanceRecordLength);
+    RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
     prepareAttendanceFile(file, 2);
   }
   std::string blank = std::string("\0\0\0\0", 4) + std::string(100, ' ') + std::string(24, '\0');
@@ -64,7 +64,7 @@ TEST_F(AttendanceFileTest, AnEmptyFileIsFilledAndAFileWithDaysIsLeftAlone) {
                          attendanceBytes(0, 0, "2") + attendanceBytes(0, 0, "6") +
                          attendanceBytes(0, 0, "") + attendanceBytes(1, 0, "A");
   writeFileBytes(kFile, withDays);
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   prepareAttendanceFile(file, 9);
   EXPECT_EQ(fileBytes(kFile), withDays);
 }
@@ -75,7 +75,7 @@ TEST_F(AttendanceFileTest, ADamagedDayCountIsReportedNamingTheFileAndChangesNoth
                         attendanceBytes(0, 0, "") + attendanceBytes(0, 0, "") +
                         attendanceBytes(2, 1, "A T");
     writeFileBytes(kFile, bytes);
-    RecordFile file(kFile, kAttendanceRecordLength);
+    RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
     try {
       prepareAttendanceFile(file, 1);
       ADD_FAILURE() << "no failure for a day count of " << count;
@@ -88,7 +88,7 @@ TEST_F(AttendanceFileTest, ADamagedDayCountIsReportedNamingTheFileAndChangesNoth
 }
 
 TEST_F(AttendanceFileTest, DaysAreKeptInSchoolYearOrder) {
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   prepareAttendanceFile(file, 1);
   EXPECT_EQ(enter(file, 1, "9", "26"), 1);
   EXPECT_EQ(enter(file, 1, "9", "5"), 1);
@@ -103,7 +103,7 @@ TEST_F(AttendanceFileTest, DaysAreKeptInSchoolYearOrder) {
 }
 
 TEST_F(AttendanceFileTest, ADateOfTheSameKeyButAnotherTextIsADayOfItsOwn) {
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   prepareAttendanceFile(file, 1);
   enter(file, 1, "8", "30");
   enter(file, 1, "9", "5");
@@ -121,7 +121,7 @@ TEST_F(AttendanceFileTest, FindDayPlacesADateAmongTheDays) {
   fixture::Class c;
   c.days = {" 830", " 9 5", " 926", " 110"};
   fixture::writeClass(c);
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   DayTable days = readDayTable(file);
   struct Case {
     const char* month;
@@ -141,7 +141,7 @@ TEST_F(AttendanceFileTest, FindDayPlacesADateAmongTheDays) {
 TEST_F(AttendanceFileTest, FindDayOnOneOrNoDayShowsNoSortingMessage) {
   fixture::Class c;
   fixture::writeClass(c);
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   DayPlace none = findDay(con, readDayTable(file), " 9", " 5", 905);
   EXPECT_EQ(none.index, 0);
   EXPECT_EQ(none.insertAt, 0);
@@ -157,7 +157,7 @@ TEST_F(AttendanceFileTest, AHeaderDateThatIsNoDateIsShownAsStoredAndFindDayCopes
   fixture::Class c;
   c.days = {" 9 5", std::string("\0\0\0\0", 4), "ab/x", " 110"};
   fixture::writeClass(c);
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   DayTable days = readDayTable(file);
   EXPECT_EQ(readDayDate(days, 2).month, std::string(2, '\0'));
   EXPECT_EQ(readDayDate(days, 3).month, "ab");
@@ -173,7 +173,7 @@ TEST_F(AttendanceFileTest, ReadDayDateBeyondTheTableGivesEmptyTexts) {
   fixture::Class c;
   c.days = {" 9 5"};
   fixture::writeClass(c);
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   DayTable days = readDayTable(file);
   EXPECT_EQ(readDayDate(days, 1).month, " 9");
   EXPECT_EQ(readDayDate(days, 1).day, " 5");
@@ -212,7 +212,7 @@ TEST_F(AttendanceFileTest, InsertingBeforeExistingDaysMovesEveryStudentsMarks) {
   c.departed = {{"CROSS,CY", 3, "TA", 1, 1}};
   fixture::writeClass(c);
   std::string record5 = record(5);
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   EXPECT_EQ(enter(file, 4, "9", "1"), 1);
   EXPECT_EQ(datesOnFile(file), (std::vector<std::string>{" 9/ 1", " 9/ 5", " 9/26"}));
   EXPECT_EQ(record(1), attendanceBytes(3, 0, "   "));
@@ -235,7 +235,7 @@ TEST_F(AttendanceFileTest, TheHundredthDayFillsTheWholeMarkArea) {
   marks += 'A';
   c.roster = {{"ADAMS,ANN", 2, marks, 1, 98}};
   fixture::writeClass(c);
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   DayTable days = readDayTable(file);
   EXPECT_EQ(insertDay(file, days, 2, 1, "8", "20"), 1);
   EXPECT_EQ(record(6), attendanceBytes(1, 98, " " + std::string(98, 'T') + "A"));
@@ -245,7 +245,7 @@ TEST_F(AttendanceFileTest, TheHundredthDayFillsTheWholeMarkArea) {
 }
 
 TEST_F(AttendanceFileTest, TypedTextsOfOtherLengthsStoreTheirLastCharacter) {
-  RecordFile file(kFile, kAttendanceRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
   prepareAttendanceFile(file, 1);
   DayTable days = readDayTable(file);
   EXPECT_EQ(insertDay(file, days, 1, 0, "009", "5/1"), 1);
@@ -260,8 +260,8 @@ TEST_F(AttendanceFileTest, DeletingDayOneOfThreeLowersTheCountersOfTheMarksRemov
   c.roster = {{"ADAMS,ANN", 2, "AAT", 2, 1}, {"BAKER,BOB", 5, "T A", 1, 1}, {"COLE,CAL", 3, " T "}};
   c.departed = {{"DAVIS,DI", 4, "ATA", 2, 1}};
   fixture::writeClass(c);
-  RecordFile file(kFile, kAttendanceRecordLength);
-  RecordFile roster("CLASS3.GDS", kClassRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
+  RecordFile roster(realFileSystem(), "CLASS3.GDS", kClassRecordLength);
   DayTable days = readDayTable(file);
   deleteDay(file, days, roster, 3, 1);
   EXPECT_EQ(days.count, 2);
@@ -285,8 +285,8 @@ TEST_F(AttendanceFileTest, DeletingADayWithAStudentsRecordMissingChangesNothing)
   c.roster = {{"ADAMS,ANN", 2, "AT", 1, 1}, {"BAKER,BOB", 3, " A", 1, 0}, {"COLE,CAL", 9, ""}};
   fixture::writeClass(c);
   const std::string before = fileBytes(kFile);
-  RecordFile file(kFile, kAttendanceRecordLength);
-  RecordFile roster("CLASS3.GDS", kClassRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
+  RecordFile roster(realFileSystem(), "CLASS3.GDS", kClassRecordLength);
   DayTable days = readDayTable(file);
   EXPECT_THROW(deleteDay(file, days, roster, 3, 1), Failure);
   EXPECT_EQ(fileBytes(kFile), before);
@@ -298,8 +298,8 @@ TEST_F(AttendanceFileTest, AStudentWhoseRecordIsMissingIsReportedNamingTheFile) 
   c.days = {" 9 5"};
   c.roster = {{"ADAMS,ANN", 2, "A", 1, 0}, {"BAKER,BOB", 7, "A", 1, 0}};
   fixture::writeClass(c);
-  RecordFile file(kFile, kAttendanceRecordLength);
-  RecordFile roster("CLASS3.GDS", kClassRecordLength);
+  RecordFile file(realFileSystem(), kFile, kAttendanceRecordLength);
+  RecordFile roster(realFileSystem(), "CLASS3.GDS", kClassRecordLength);
   EXPECT_EQ(readStudentAttendance(file, 2).marks(), marksOf("A"));
   for (int slot : {7, 0, -3}) {
     try {

@@ -188,9 +188,10 @@ std::optional<AttendanceClass> openClassForAttendance(Console& con, int choice) 
   con.screen.clear();
   const std::optional<ClassCounts> counts = countsUnlessEmpty(con, chosen.number, 4);
   if (!counts) return std::nullopt;
-  AttendanceClass cls{chosen.number, chosen.digit, *counts,
-                      RecordFile(classFileName(chosen.digit), kClassRecordLength),
-                      RecordFile(attendanceFileName(chosen.digit), kAttendanceRecordLength)};
+  AttendanceClass cls{
+      chosen.number, chosen.digit, *counts,
+      RecordFile(con.files, classFileName(chosen.digit), kClassRecordLength),
+      RecordFile(con.files, attendanceFileName(chosen.digit), kAttendanceRecordLength)};
   prepareAttendanceFile(cls.attendance, counts->lastSlot);
   return cls;
 }

@@ -110,7 +110,7 @@ TEST_F(AttendanceMenuTest, KeysTypedBeforeTheMenuIsShownAreDiscarded) {
 }
 
 TEST_F(AttendanceMenuTest, ClassZeroAndAnEmptyClassGoBackToTheMenu) {
-  writeClassCounts(4, 0, 3);
+  writeClassCounts(realFileSystem(), 4, 0, 3);
   keys.type("1")
       .then([&] { EXPECT_EQ(screen.text(3, 26, 28), "ENTER ABSENCES AND TARDINESS"); })
       .type("\r")

@@ -257,7 +257,7 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
       break;
     }
     const char digit = static_cast<char>('0' + number);
-    ClassCounts counts = readClassCounts(number);
+    ClassCounts counts = readClassCounts(con.files, number);
     if (first) {
       first = false;
       p.write(std::string(epson::kCarriageReturnHigh) + "\r" + std::string(epson::kItalicOff) +
@@ -273,8 +273,8 @@ AfterChoice printAbsentOnDay(Console& con, char& abortKey) {
     if (stopped(abortKey)) return AfterChoice::kLeave;
     if (counts.studentCount == 0) continue;
 
-    RecordFile roster(classFileName(digit), kClassRecordLength);
-    RecordFile attendance(attendanceFileName(digit), kAttendanceRecordLength);
+    RecordFile roster(con.files, classFileName(digit), kClassRecordLength);
+    RecordFile attendance(con.files, attendanceFileName(digit), kAttendanceRecordLength);
     const DayTable days = readDayTable(attendance);
     int index = 0;
     for (int i = 1; i <= days.count && index == 0; ++i) {

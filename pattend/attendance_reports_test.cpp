@@ -294,7 +294,7 @@ TEST_F(AttendanceReportsTest, SInAFaultInTheMiddleOfAPrintoutStopsIt) {
   for (const Case& k : cases) {
     HeadlessTerminal terminal;
     FailingPort port("ADAMS");
-    Console console(terminal, port);
+    Console console(terminal, port, realFileSystem());
     terminal.type(std::string(1, k.choice));
     if (k.choice != '4') terminal.type("3\r");
     terminal.type(k.answers).type("S");
@@ -443,7 +443,7 @@ TEST_F(AbsentOnDayTest, TheDayIsLookedUpInEachClassAndAnEmptyClassPrintsOnlyItsH
   two.days = {" 926", "1010"};
   two.roster[0].marks = "AA";
   fixture::writeClass(two);
-  writeClassCounts(5, 0, 0);
+  writeClassCounts(realFileSystem(), 5, 0, 0);
   char abortKey = 'X';
   keys.type("9/26\r").type("2/5\r").type(" ");
   printAbsentOnDay(con, abortKey);

@@ -76,7 +76,7 @@ class FullClass {
       }
     }
     const char digit = fixture::digitOf(kClass);
-    RecordFile attendance(attendanceFileName(digit), kAttendanceRecordLength);
+    RecordFile attendance(realFileSystem(), attendanceFileName(digit), kAttendanceRecordLength);
     prepareAttendanceFile(attendance, kStudents + 1);
     DayTable days = readDayTable(attendance);
     for (int i = 0; i < kDays; ++i) {
@@ -150,8 +150,8 @@ BENCHMARK(BM_GradeSort)->Unit(benchmark::kMicrosecond);
 void BM_AttendanceDayInsertAndDelete(benchmark::State& state) {
   FullClass::ensure();
   const char digit = fixture::digitOf(kClass);
-  RecordFile attendance(attendanceFileName(digit), kAttendanceRecordLength);
-  RecordFile roster(classFileName(digit), kClassRecordLength);
+  RecordFile attendance(realFileSystem(), attendanceFileName(digit), kAttendanceRecordLength);
+  RecordFile roster(realFileSystem(), classFileName(digit), kClassRecordLength);
   DayTable days = readDayTable(attendance);
   // Make room: the table holds at most 100 days, so the last one goes first
   // and comes back at the end.

@@ -26,11 +26,12 @@ int dateOrderSlot(const GradeRecord& record, int period, int count, float key) {
   return 1;
 }
 
-void openGradeFiles(GradeState& state) {
+void openGradeFiles(FileSystem& fs, GradeState& state) {
   state.files.reset();
-  state.files.emplace(GradeFiles{RecordFile(classFileName(state.classDigit), kClassRecordLength),
-                                 RecordFile(gradeFileName(state.classDigit), kGradeRecordLength),
-                                 RecordFile(notesFileName(state.classDigit), kNoteRecordLength)});
+  state.files.emplace(
+      GradeFiles{RecordFile(fs, classFileName(state.classDigit), kClassRecordLength),
+                 RecordFile(fs, gradeFileName(state.classDigit), kGradeRecordLength),
+                 RecordFile(fs, notesFileName(state.classDigit), kNoteRecordLength)});
 }
 
 void closeGradeFiles(GradeState& state) { state.files.reset(); }

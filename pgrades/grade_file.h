@@ -88,7 +88,7 @@ struct GradeState {
 };
 
 // Opens the roster, grade and description files of the class of `state`.
-void openGradeFiles(GradeState& state);
+void openGradeFiles(FileSystem& fs, GradeState& state);
 // Closes every file of the class.
 void closeGradeFiles(GradeState& state);
 

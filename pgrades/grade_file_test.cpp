@@ -109,8 +109,8 @@ class GradeFileTest : public DataDirTest {
     state.classNumber = classNumber;
     state.classDigit = fixture::digitOf(classNumber);
     state.period = period;
-    state.studentCount = readClassCounts(classNumber).studentCount;
-    openGradeFiles(state);
+    state.studentCount = readClassCounts(realFileSystem(), classNumber).studentCount;
+    openGradeFiles(realFileSystem(), state);
     return state;
   }
 };

@@ -168,7 +168,7 @@ void runGradeSection(Console& con) {
         break;
       }
       state.studentCount = counts->studentCount;
-      openGradeFiles(state);
+      openGradeFiles(con.files, state);
       if (state.period == 4) {
         runFinalGrading(con, state);
       } else {

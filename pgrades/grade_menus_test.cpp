@@ -61,7 +61,7 @@ TEST_F(GradeMenusScenario, OtherKeysAndEnterAtTheClassPromptLeave) {
 }
 
 TEST_F(GradeMenusScenario, AnEmptyClassShowsMenuAAgain) {
-  writeClassCounts(2, 0, 1);
+  writeClassCounts(realFileSystem(), 2, 0, 1);
   keys.type("1").type("2\r").then([&] { expectMenuA(); }).type("X");
   const double start = keys.clock;
   run();

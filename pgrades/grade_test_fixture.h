@@ -30,10 +30,10 @@ inline std::string entry(std::string_view date, char identifier, std::optional<i
 }
 
 inline std::string readRecord(const std::string& file, size_t length, int n) {
-  return RecordFile(file, length).read(n);
+  return RecordFile(realFileSystem(), file, length).read(n);
 }
 inline void writeRecord(const std::string& file, size_t length, int n, const std::string& bytes) {
-  RecordFile(file, length).write(n, bytes);
+  RecordFile(realFileSystem(), file, length).write(n, bytes);
 }
 
 // The name of student i (0-based) of a generated class.
@@ -63,11 +63,11 @@ inline void writeClass(int classNumber, const std::vector<std::string>& names,
   for (const std::string& g : grades) gradeBytes += g;
   std::remove(classFileName(d).c_str());
   std::remove(gradeFileName(d).c_str());
-  RecordFile rf(classFileName(d), kClassRecordLength);
+  RecordFile rf(realFileSystem(), classFileName(d), kClassRecordLength);
   for (size_t i = 0; i < names.size(); ++i) {
     rf.write(static_cast<int>(i) + 1, roster.substr(i * kClassRecordLength, kClassRecordLength));
   }
-  RecordFile gf(gradeFileName(d), kGradeRecordLength);
+  RecordFile gf(realFileSystem(), gradeFileName(d), kGradeRecordLength);
   for (size_t i = 0; i < grades.size(); ++i) gf.write(static_cast<int>(i) + 1, grades[i]);
   writeCounts(classNumber, static_cast<int>(names.size()), lastSlot);
 }
@@ -165,7 +165,7 @@ class PauseWatcher : public HeadlessTerminal {
 struct WatchedConsole {
   PauseWatcher terminal;
   CapturePort printer;
-  Console con{terminal, printer};
+  Console con{terminal, printer, realFileSystem()};
 };
 
 }  // namespace quorvel::fixture

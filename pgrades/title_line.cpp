@@ -58,8 +58,8 @@ void rewriteGradeFile(GradeState& state, const GradeRecord& title,
   for (const StudentGrades& student : students) {
     records[static_cast<size_t>(student.slot - 1)] = student.record.bytes;
   }
-  replaceRecordFile(grades.name(), kGradeRecordLength, records);
-  openGradeFiles(state);
+  replaceRecordFile(grades.fileSystem(), grades.name(), kGradeRecordLength, records);
+  openGradeFiles(grades.fileSystem(), state);
   for (StudentGrades& student : students) {
     if (student.roster.entries(state.period) == student.entries) continue;
     student.roster.setEntries(state.period, student.entries);

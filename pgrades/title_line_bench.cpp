@@ -57,8 +57,8 @@ class FullClass {
     }
     setColumnCount(title, 1, 25);
     setResult(student, 1, 73);
-    RecordFile grades("GRADE3.GDS", kGradeRecordLength);
-    RecordFile roster("CLASS3.GDS", kClassRecordLength);
+    RecordFile grades(realFileSystem(), "GRADE3.GDS", kGradeRecordLength);
+    RecordFile roster(realFileSystem(), "CLASS3.GDS", kClassRecordLength);
     grades.write(1, title.bytes);
     for (int line = 1; line <= kStudents; ++line) {
       StudentRecord r;
@@ -71,7 +71,7 @@ class FullClass {
       roster.write(line, r.bytes);
       grades.write(line + 1, student.bytes);
     }
-    writeClassCounts(3, kStudents, kStudents + 1);
+    writeClassCounts(realFileSystem(), 3, kStudents, kStudents + 1);
     grades_ = readAll("GRADE3.GDS");
     roster_ = readAll("CLASS3.GDS");
   }
@@ -129,8 +129,8 @@ void BM_TitleLineWritesReplaceFile(benchmark::State& state) {
   const std::vector<std::string> grades = full.gradeRecords();
   const std::vector<std::string> roster = full.rosterRecords();
   for (auto _ : state) {
-    replaceRecordFile("GRADE3.GDS", kGradeRecordLength, grades);
-    RecordFile file("CLASS3.GDS", kClassRecordLength);
+    replaceRecordFile(realFileSystem(), "GRADE3.GDS", kGradeRecordLength, grades);
+    RecordFile file(realFileSystem(), "CLASS3.GDS", kClassRecordLength);
     for (size_t i = 0; i < roster.size(); ++i) file.write(static_cast<int>(i) + 1, roster[i]);
   }
   state.SetItemsProcessed(state.iterations() * kStudents);
@@ -144,9 +144,9 @@ void BM_TitleLineWritesInPlace(benchmark::State& state) {
   const std::vector<std::string> grades = full.gradeRecords();
   const std::vector<std::string> roster = full.rosterRecords();
   for (auto _ : state) {
-    RecordFile gradeFile("GRADE3.GDS", kGradeRecordLength);
+    RecordFile gradeFile(realFileSystem(), "GRADE3.GDS", kGradeRecordLength);
     for (size_t i = 0; i < grades.size(); ++i) gradeFile.write(static_cast<int>(i) + 1, grades[i]);
-    RecordFile file("CLASS3.GDS", kClassRecordLength);
+    RecordFile file(realFileSystem(), "CLASS3.GDS", kClassRecordLength);
     for (size_t i = 0; i < roster.size(); ++i) file.write(static_cast<int>(i) + 1, roster[i]);
   }
   state.SetItemsProcessed(state.iterations() * kStudents);

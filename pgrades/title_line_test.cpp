@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "base/failure.h"
 #include "pgrades/grade_menus.h"
 #include "pgrades/grade_test_fixture.h"
+#include "tests/fault_file_system.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -159,14 +161,15 @@ TEST_F(TitleLineScenario, AFailureHalfwayLeavesEveryFileAsBefore) {
          fixture::writeRecord("CLASS3.GDS", 50, 2, r.bytes);
        },
        "3\r10/5\rT\r1\r", "damaged file CLASS3.GDS"},
-      {"the new grade file cannot be created", [] { ASSERT_EQ(mkdir("GRADE3.GDS.new", 0700), 0); },
-       "-1\r3\r", "GRADE3.GDS.new"},
+      {"the new grade file cannot be created", [] {}, "-1\r3\r", "GRADE3.GDS: cannot create"},
   };
   for (const Case& c : cases) {
     c.damage();
     const std::string grades = fileBytes("GRADE3.GDS");
     const std::string roster = fileBytes("CLASS3.GDS");
-    HeadlessConsole other;
+    FaultFileSystem full;
+    full.failPath("GRADE3.GDS.new", ENOSPC);
+    HeadlessConsole other(full);
     other.terminal.type("1").type("3\r").type("5").type("2\r").type(c.keys);
     try {
       runGradeSection(other.con);

@@ -240,7 +240,7 @@ const char* const kNotReady = "                 CHECK PRINTER....... STRIKE ANY 
 TEST_F(IppPrinterTest, EachPrintoutArrivesOnceAsItsPdfAlsoAfterTheDialogue) {
   IppPort port(IppPort::kPrinter, printer_->uri());
   HeadlessTerminal keys;
-  Console con(keys, port);
+  Console con(keys, port, realFileSystem());
   printSheet(con, "CLASS  3       MARKING PERIOD 1");
   expectOneDocument(port);
   // The job's title, as the printer spells it in the name of its file.
@@ -325,9 +325,9 @@ TEST(UnreachablePrinterTest, TheDialogueComesUpAndSLeaves) {
   for (const std::string& setting :
        {"ipp://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/ipp/print",
         std::string("cups:QUORVEL-NO-SUCH-QUEUE")}) {
-    auto port = openPrintoutPort(setting.c_str());
+    auto port = openPrintoutPort(realFileSystem(), setting.c_str());
     HeadlessConsole h;
-    Console con(h.terminal, *port);
+    Console con(h.terminal, *port, realFileSystem());
     h.terminal.then([&] { EXPECT_EQ(con.screen.rowText(10), kNotReady) << setting; }).type("s");
     const auto start = Clock::now();
     {

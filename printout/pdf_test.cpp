@@ -271,9 +271,9 @@ TEST_F(PdfTest, AFullLineOf80Or132ColumnsFitsInsideTheMargins) {
 }
 
 TEST_F(PdfTest, EachSavedPrintoutGetsItsPdfBeside) {
-  PdfFolderPort port("printouts", true);
+  PdfFolderPort port(realFileSystem(), "printouts", true);
   HeadlessTerminal terminal;
-  Console con(terminal, port);
+  Console con(terminal, port, realFileSystem());
   con.printer.writeLine("CLASS SHEET");
   con.printer.endJob();
   con.printer.write(
@@ -305,8 +305,8 @@ TEST_F(PdfTest, EachSavedPrintoutGetsItsPdfBeside) {
             std::string::npos);
   EXPECT_FALSE(fileExists("printouts/printout-000004.pdf"));
   // A raw file destination stays raw.
-  PdfFolderPort raw("out.prn", false);
-  Console con2(terminal, raw);
+  PdfFolderPort raw(realFileSystem(), "out.prn", false);
+  Console con2(terminal, raw, realFileSystem());
   con2.printer.writeLine("RAW");
   con2.printer.endJob();
   EXPECT_EQ(fileBytes("out.prn"), "RAW\r\n");

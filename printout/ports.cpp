@@ -1,20 +1,20 @@
 #include "printout/ports.h"
 
-#include "base/whole_file.h"
 #include "printout/ipp_port.h"
 #include "printout/pdf.h"
+#include "records/whole_file.h"
 
 namespace quorvel {
 
-std::unique_ptr<PrinterPort> openPrintoutPort(const char* setting) {
+std::unique_ptr<PrinterPort> openPrintoutPort(FileSystem& fs, const char* setting) {
   const std::string value = setting ? setting : "";
-  if (value.empty()) return std::make_unique<PdfFolderPort>("printouts", true);
+  if (value.empty()) return std::make_unique<PdfFolderPort>(fs, "printouts", true);
   if (value.starts_with("ipp://") || value.starts_with("ipps://")) {
     return std::make_unique<IppPort>(IppPort::kPrinter, value);
   }
   if (value.starts_with("cups:"))
     return std::make_unique<IppPort>(IppPort::kCupsQueue, value.substr(5));
-  return std::make_unique<PdfFolderPort>(value, false);
+  return std::make_unique<PdfFolderPort>(fs, value, false);
 }
 
 std::string pdfNameOf(const std::string& printoutFile) {
@@ -37,10 +37,12 @@ void PdfFolderPort::endJob() {
   title_.clear();
   if (file.empty() || bytes.empty()) return;
   // The raw printout is saved whatever becomes of its PDF.
+  pdfFailure_.clear();
   try {
-    replaceWholeFile(pdfNameOf(file),
-                     printoutPdf(bytes, title.empty() ? printoutTitle(bytes) : title), 0600);
-  } catch (const std::exception&) {
+    replaceWholeFile(fs_, pdfNameOf(file),
+                     printoutPdf(bytes, title.empty() ? printoutTitle(bytes) : title));
+  } catch (const std::exception& e) {
+    pdfFailure_ = e.what();
   }
 }
 

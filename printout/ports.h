@@ -15,20 +15,25 @@
 
 namespace quorvel {
 
-std::unique_ptr<PrinterPort> openPrintoutPort(const char* setting);
+std::unique_ptr<PrinterPort> openPrintoutPort(FileSystem& fs, const char* setting);
 
 // The raw destination of `path` (printer_port.h), and a PDF beside each
 // printout it saves in a folder.
 class PdfFolderPort : public PrinterPort {
  public:
-  PdfFolderPort(std::string path, bool defaultFolder) : raw_(std::move(path), defaultFolder) {}
+  PdfFolderPort(FileSystem& fs, std::string path, bool defaultFolder)
+      : fs_(fs), raw_(fs, std::move(path), defaultFolder) {}
 
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
   void nameJob(std::string_view title) override { title_ = title; }
   void endJob() override;
+  // The failure of the last PDF that could not be written ("" when none).
+  const std::string& pdfFailure() const { return pdfFailure_; }
 
  private:
+  FileSystem& fs_;
   DestinationPort raw_;
+  std::string pdfFailure_;
   std::string bytes_;  // the printout in progress
   std::string title_;  // its title, when it was given one
 };

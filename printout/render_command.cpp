@@ -1,13 +1,13 @@
 #include "printout/render_command.h"
 
-#include <cerrno>
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 #include "base/failure.h"
-#include "base/whole_file.h"
 #include "printout/pdf.h"
+#include "records/whole_file.h"
 
 namespace quorvel {
 namespace {
@@ -15,29 +15,26 @@ namespace {
 // Larger than any printout of the program by far.
 constexpr size_t kMaxInput = 64 << 20;
 
+// True when `a` and `b` name one file.
+bool sameFile(FileSystem& fs, const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return fs.stat(a.c_str(), &sa) == 0 && fs.stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
-int renderCommand(const std::string& in, const std::string& out) {
-  std::FILE* file = std::fopen(in.c_str(), "rb");
-  if (!file) {
-    std::fprintf(stderr, "quorvel: %s: %s\n", in.c_str(), std::strerror(errno));
-    return 1;
-  }
+int renderCommand(FileSystem& fs, const std::string& in, const std::string& out) {
   std::string bytes;
-  char buffer[1 << 16];
-  size_t n = 0;
-  while (bytes.size() <= kMaxInput && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.append(buffer, n);
-  }
-  const bool readError = std::ferror(file);
-  std::fclose(file);
-  if (readError) {
-    std::fprintf(stderr, "quorvel: %s: cannot be read\n", in.c_str());
+  try {
+    bytes = readWholeFile(fs, in, kMaxInput, Readable::kAnyFile);
+  } catch (const Failure& e) {
+    std::fprintf(stderr, "quorvel: %s\n", e.what());
     return 1;
   }
-  if (bytes.size() > kMaxInput) {
-    std::fprintf(stderr, "quorvel: %s: larger than %zu MB, not a printout\n", in.c_str(),
-                 kMaxInput >> 20);
+  if (sameFile(fs, in, out)) {
+    std::fprintf(stderr, "quorvel: %s: will not write the PDF over the printout it is made of\n",
+                 out.c_str());
     return 1;
   }
   const PrintedPrintout printout = interpretPrintout(bytes);
@@ -49,10 +46,9 @@ int renderCommand(const std::string& in, const std::string& out) {
     return 1;
   }
   try {
-    replaceWholeFile(out, pdf, 0600);
+    replaceWholeFile(fs, out, pdf);
   } catch (const Failure& e) {
-    std::fprintf(stderr, "quorvel: %s: cannot be written: %s\n", out.c_str(),
-                 std::strerror(e.error()));
+    std::fprintf(stderr, "quorvel: %s\n", e.what());
     return 1;
   }
   if (printout.pageLimitReached) {

@@ -22,8 +22,8 @@ void encodeClassCounts(std::string& record, const ClassCounts& counts) {
   putInt16(record, kLastSlot, kIntWidth, counts.lastSlot);
 }
 
-ClassCounts readClassCounts(int classNumber) {
-  RecordFile file(kCountFile, kCountRecordLength);
+ClassCounts readClassCounts(FileSystem& fs, int classNumber) {
+  RecordFile file(fs, kCountFile, kCountRecordLength);
   ClassCounts counts = decodeClassCounts(file.read(classNumber));
   if (counts.studentCount < 0 || counts.studentCount > kMaxStudents) {
     failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has " +
@@ -35,12 +35,12 @@ ClassCounts readClassCounts(int classNumber) {
     failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has last slot " +
                                 std::to_string(counts.lastSlot));
   }
-  settleClassRoster(static_cast<char>('0' + classNumber), counts);
+  settleClassRoster(fs, static_cast<char>('0' + classNumber), counts);
   return counts;
 }
 
-void writeClassCounts(int classNumber, int studentCount, int lastSlot) {
-  RecordFile file(kCountFile, kCountRecordLength);
+void writeClassCounts(FileSystem& fs, int classNumber, int studentCount, int lastSlot) {
+  RecordFile file(fs, kCountFile, kCountRecordLength);
   std::string record = file.read(classNumber);
   encodeClassCounts(record, ClassCounts{studentCount, lastSlot});
   file.write(classNumber, record);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/file_system.h"
 #include "records/student_record.h"
 
 namespace quorvel {
@@ -18,9 +19,9 @@ void encodeClassCounts(std::string& record, const ClassCounts& counts);
 // students whose last slot is below 1, a last slot of 32767 or more)
 // throws Failure naming COUNT.GDS. The class's roster is then settled with
 // them (settleClassRoster): a damaged roster throws Failure naming it.
-ClassCounts readClassCounts(int classNumber);
+ClassCounts readClassCounts(FileSystem& fs, int classNumber);
 
 // Stores the counters of class `classNumber`.
-void writeClassCounts(int classNumber, int studentCount, int lastSlot);
+void writeClassCounts(FileSystem& fs, int classNumber, int studentCount, int lastSlot);
 
 }  // namespace quorvel

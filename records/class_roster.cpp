@@ -9,20 +9,20 @@
 
 namespace quorvel {
 
-void settleClassRoster(char digit, const ClassCounts& counts) {
+void settleClassRoster(FileSystem& fs, char digit, const ClassCounts& counts) {
   const std::string name = classFileName(digit);
-  const long pending = pendingReplacementSize(name);
+  const long pending = pendingReplacementSize(fs, name);
   if (pending >= 0) {
     const long whole =
         static_cast<long>(counts.studentCount) * static_cast<long>(kClassRecordLength);
     if (pending == whole) {
-      commitReplacement(name);
+      commitReplacement(fs, name);
     } else {
-      discardReplacement(name);
+      discardReplacement(fs, name);
     }
   }
   if (counts.studentCount <= 0) return;
-  RecordFile roster(name, kClassRecordLength);
+  RecordFile roster(fs, name, kClassRecordLength);
   const int held = roster.recordCount();
   if (held < counts.studentCount) {
     failDamaged(name, "it holds " + std::to_string(held) + " students, " + kCountFile + " counts " +

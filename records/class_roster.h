@@ -2,6 +2,7 @@
 // operation reads either.
 #pragma once
 
+#include "base/file_system.h"
 #include "records/student_record.h"
 
 namespace quorvel {
@@ -15,6 +16,6 @@ namespace quorvel {
 //   and their slots must be distinct and lie in 1 to the last slot; anything
 //   else throws Failure naming the file as damaged, before any operation
 //   reads a roster line.
-void settleClassRoster(char digit, const ClassCounts& counts);
+void settleClassRoster(FileSystem& fs, char digit, const ClassCounts& counts);
 
 }  // namespace quorvel

@@ -39,7 +39,7 @@ TEST_F(ClassRosterTest, ARosterThatDisagreesWithItsCountersIsDamaged) {
   for (const Case& c : cases) {
     writeFileBytes("CLASS3.GDS", rosterOf(c.slots));
     try {
-      settleClassRoster('3', c.counts);
+      settleClassRoster(realFileSystem(), '3', c.counts);
       ADD_FAILURE() << c.message << ": accepted";
     } catch (const Failure& f) {
       EXPECT_EQ(std::string(f.what()), c.message);
@@ -49,22 +49,22 @@ TEST_F(ClassRosterTest, ARosterThatDisagreesWithItsCountersIsDamaged) {
   // Records past the count (a student whose entry a stop cut short) are no
   // damage, and neither is an empty class with a roster left over.
   writeFileBytes("CLASS3.GDS", rosterOf({2, 3, 4}));
-  settleClassRoster('3', {2, 4});
-  settleClassRoster('3', {0, 1});
+  settleClassRoster(realFileSystem(), '3', {2, 4});
+  settleClassRoster(realFileSystem(), '3', {0, 1});
 }
 
 TEST_F(ClassRosterTest, ARewriteStoppedBeforeItsRenameIsFinishedOnlyWhenCounted) {
   // Counted: the counters were written after the new roster; it goes in place.
   writeFileBytes("CLASS3.GDS", rosterOf({2, 3, 4, 5}));
   writeFileBytes("CLASS3.GDS.new", rosterOf({2, 5}));
-  settleClassRoster('3', {2, 5});
+  settleClassRoster(realFileSystem(), '3', {2, 5});
   EXPECT_EQ(fileBytes("CLASS3.GDS"), rosterOf({2, 5}));
   EXPECT_FALSE(fileExists("CLASS3.GDS.new"));
   // Not counted (or cut short): the old roster stays and the new one goes.
   for (const std::string& stray : {rosterOf({2, 5}), rosterOf({2, 3, 4}) + "abc"}) {
     writeFileBytes("CLASS3.GDS", rosterOf({2, 3, 4, 5}));
     writeFileBytes("CLASS3.GDS.new", stray);
-    settleClassRoster('3', {4, 5});
+    settleClassRoster(realFileSystem(), '3', {4, 5});
     EXPECT_EQ(fileBytes("CLASS3.GDS"), rosterOf({2, 3, 4, 5}));
     EXPECT_FALSE(fileExists("CLASS3.GDS.new"));
   }

@@ -1,16 +1,13 @@
 #include "records/data_files.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "base/failure.h"
+#include "base/file_system.h"
 #include "base/upper_case.h"
-#include "records/file_system.h"
 
 namespace quorvel {
 namespace {
@@ -20,33 +17,30 @@ bool hasGdsExtension(const std::string& name) {
   return upperCase(name.substr(name.size() - 4)) == ".GDS";
 }
 
-std::vector<std::string> classFiles(char digit, size_t baseLength) {
+std::vector<std::string> classFiles(FileSystem& fs, char digit, size_t baseLength) {
+  std::vector<std::string> names;
+  if (fs.listFolder(".", names) != 0) failFileErrno(".", "cannot list the data directory");
   std::vector<std::string> found;
-  DIR* dir = opendir(".");
-  if (dir == nullptr) failFileErrno(".", "cannot list the data directory");
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
+  for (const std::string& name : names) {
     if (name.size() == baseLength + 4 && hasGdsExtension(name) && name[baseLength - 1] == digit) {
       found.push_back(name);
     }
   }
-  closedir(dir);
   return found;
 }
 
 }  // namespace
 
-void deleteClassFiles(char digit) {
+void deleteClassFiles(FileSystem& fs, char digit) {
   for (size_t baseLength : {6u, 5u}) {
-    std::vector<std::string> names = classFiles(digit, baseLength);
+    std::vector<std::string> names = classFiles(fs, digit, baseLength);
     // The grade file first: its column headings name records of the
     // description file, so a stop never leaves headings without them.
     std::stable_partition(names.begin(), names.end(), [](const std::string& n) {
       return upperCase(n.substr(0, 5)) == "GRADE";
     });
     for (const std::string& name : names) {
-      if (fileSystem().unlink(name.c_str()) != 0 && errno != ENOENT)
-        failFileErrno(name, "cannot delete");
+      if (fs.unlink(name.c_str()) != 0 && errno != ENOENT) failFileErrno(name, "cannot delete");
     }
   }
 }

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "base/file_system.h"
+
 namespace quorvel {
 
 inline constexpr size_t kClassRecordLength = 50;
@@ -24,6 +26,10 @@ inline constexpr size_t kInfoRecordLength = 155;
 inline const char* const kCountFile = "COUNT.GDS";
 inline const char* const kInfoFile = "INFO.GDS";
 
+// The most bytes a data file of `length`-byte records can hold: a record for
+// every slot a class can hand out, and the table before them.
+inline size_t dataFileLimit(size_t length) { return (32767 + 4) * length; }
+
 inline std::string classFileName(char digit) { return std::string("CLASS") + digit + ".GDS"; }
 inline std::string gradeFileName(char digit) { return std::string("GRADE") + digit + ".GDS"; }
 inline std::string notesFileName(char digit) { return std::string("NOTES") + digit + ".GDS"; }
@@ -33,6 +39,6 @@ inline std::string attendanceFileName(char digit) { return std::string("atten") 
 // letter case) whose base name is six characters long and ends in `digit`,
 // then those whose base name is five characters long and ends in it. No
 // matching file is not a failure.
-void deleteClassFiles(char digit);
+void deleteClassFiles(FileSystem& fs, char digit);
 
 }  // namespace quorvel

@@ -2,70 +2,47 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
 
 #include "base/failure.h"
-#include "records/file_system.h"
+#include "records/whole_file.h"
 
 namespace quorvel {
-namespace {
 
-void writeAll(int fd, const std::string& name, std::string_view bytes, off_t at) {
-  while (!bytes.empty()) {
-    ssize_t n = fileSystem().pwrite(fd, bytes.data(), bytes.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;  // a write that stores nothing: the disk is full
-    if (n <= 0) failFileErrno(name, "cannot write");
-    bytes.remove_prefix(static_cast<size_t>(n));
-    at += n;
-  }
-}
-
-// The folder that holds `name`: what precedes its last slash, or ".".
-std::string folderOf(const std::string& name) {
-  size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-// Makes a rename in the folder of `name` survive a power cut.
-void syncFolder(const std::string& name) {
-  const std::string folder = folderOf(name);
-  int fd = fileSystem().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) failFileErrno(name, "cannot write");
-  if (fileSystem().fsync(fd) != 0 && errno != EINVAL) {
-    int saved = errno;
-    fileSystem().close(fd);
-    errno = saved;
-    failFileErrno(name, "cannot write");
-  }
-  fileSystem().close(fd);  // a folder opened for reading has nothing to lose
-}
-
-}  // namespace
-
-RecordFile::RecordFile(std::string name, size_t length) : name_(std::move(name)), length_(length) {
+RecordFile::RecordFile(FileSystem& fs, std::string name, size_t length)
+    : fs_(&fs), name_(std::move(name)), length_(length) {
   open();
 }
 
 void RecordFile::open() {
-  fd_ = fileSystem().open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) failFileErrno(name_, "cannot open");
-}
-
-RecordFile::~RecordFile() {
-  if (fd_ < 0) return;
-  try {
-    fileSystem().close(fd_);
-  } catch (...) {  // a test's simulated stop at this call: nothing to undo
+  // Not blocking and not following a link: a FIFO or a link in place of a
+  // data file is refused at once.
+  fd_ = fs_->open(name_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    if (errno == ELOOP) failFile(name_, "cannot open: not a regular file (a symbolic link)");
+    failFileErrno(name_, "cannot open");
+  }
+  struct stat st;
+  const bool known = fs_->fstat(fd_, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    const int saved = errno;
+    fs_->close(fd_);
+    fd_ = -1;
+    errno = saved;
+    if (!known) failFileErrno(name_, "cannot open");
+    failFile(name_, "cannot open: not a regular file (" + fileKindText(st.st_mode) + ")");
   }
 }
 
+RecordFile::~RecordFile() {
+  // Every write went to the file at once: a failing close loses nothing.
+  if (fd_ >= 0) fs_->close(fd_);
+}
+
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : name_(std::move(other.name_)), length_(other.length_), fd_(other.fd_) {
+    : fs_(other.fs_), name_(std::move(other.name_)), length_(other.length_), fd_(other.fd_) {
   other.fd_ = -1;
 }
 
@@ -76,7 +53,7 @@ std::string RecordFile::read(int n) const {
   off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
   while (done < length_) {
     ssize_t got =
-        fileSystem().pread(fd_, bytes.data() + done, length_ - done, at + static_cast<off_t>(done));
+        fs_->pread(fd_, bytes.data() + done, length_ - done, at + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failFileErrno(name_, "cannot read");
     if (got == 0) break;  // the end of the file: the rest stays zero bytes
@@ -87,20 +64,24 @@ std::string RecordFile::read(int n) const {
 
 void RecordFile::write(int n, std::string_view bytes) {
   assert(n >= 1 && fd_ >= 0 && bytes.size() == length_);
-  writeAll(fd_, name_, bytes, static_cast<off_t>(n - 1) * static_cast<off_t>(length_));
+  writeAll(*fs_, fd_, name_, bytes, static_cast<off_t>(n - 1) * static_cast<off_t>(length_));
+}
+
+size_t RecordFile::byteCount() const {
+  struct stat st;
+  if (fs_->fstat(fd_, &st) != 0) failFileErrno(name_, "cannot read");
+  return static_cast<size_t>(st.st_size);
 }
 
 int RecordFile::recordCount() const {
-  struct stat st;
-  if (fileSystem().fstat(fd_, &st) != 0) failFileErrno(name_, "cannot read");
-  return static_cast<int>((static_cast<size_t>(st.st_size) + length_ - 1) / length_);
+  return static_cast<int>((byteCount() + length_ - 1) / length_);
 }
 
 void RecordFile::close() {
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
-  if (fileSystem().close(fd) != 0) failFileErrno(name_, "cannot write");
+  if (fs_->close(fd) != 0) failFileErrno(name_, "cannot write");
 }
 
 void RecordFile::reopen() {
@@ -108,85 +89,61 @@ void RecordFile::reopen() {
   open();
 }
 
-std::string replacementName(const std::string& name) { return name + ".new"; }
+std::string joinedRecords(const std::vector<std::string>& records, size_t length) {
+  std::string bytes;
+  bytes.reserve(records.size() * length);
+  for (const std::string& record : records) {
+    assert(record.size() == length);
+    bytes += record;
+  }
+  return bytes;
+}
 
-void writeReplacement(const std::string& name, size_t length,
-                      const std::vector<std::string>& records) {
-  FileSystem& fs = fileSystem();
-  // The new file takes the mode, owner and group of the one it replaces.
-  struct stat old;
-  bool hadOld = fs.stat(name.c_str(), &old) == 0;
-  if (!hadOld && errno != ENOENT) failFileErrno(name, "cannot read");
-  const std::string temporary = replacementName(name);
-  int fd = fs.open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) failFileErrno(temporary, "cannot create");
-  try {
-    if (hadOld) {
-      // Another owner cannot be given away; the group can where we belong to it.
-      if (fs.fchown(fd, old.st_uid, old.st_gid) != 0) {
-        fs.fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-      }
-      if (fs.fchmod(fd, old.st_mode & 07777) != 0) failFileErrno(temporary, "cannot write");
-    }
-    off_t at = 0;
-    for (const std::string& record : records) {
-      assert(record.size() == length);
-      writeAll(fd, temporary, record, at);
-      at += static_cast<off_t>(length);
-    }
-    if (fs.fsync(fd) != 0) failFileErrno(temporary, "cannot write");
-  } catch (const Failure&) {
-    int saved = errno;
-    fs.close(fd);
-    fs.unlink(temporary.c_str());
-    errno = saved;
-    throw;
-  }
-  if (fs.close(fd) != 0) {
-    int saved = errno;
-    fs.unlink(temporary.c_str());
-    errno = saved;
-    failFileErrno(temporary, "cannot write");
-  }
+void replaceRecordFile(FileSystem& fs, const std::string& name, size_t length,
+                       const std::vector<std::string>& records) {
+  replaceFilesInOrder(fs, {{name, joinedRecords(records, length)}});
 }
 
 namespace {
 
-void renameReplacement(const std::string& name, bool dropOnFailure) {
-  FileSystem& fs = fileSystem();
-  const std::string temporary = replacementName(name);
-  if (fs.rename(temporary.c_str(), name.c_str()) != 0) {
-    int saved = errno;
-    if (dropOnFailure) fs.unlink(temporary.c_str());
-    errno = saved;
-    failFileErrno(name, "cannot replace");
-  }
-  syncFolder(name);
-}
+std::string replacementName(const std::string& name) { return name + ".new"; }
 
 }  // namespace
 
-void commitReplacement(const std::string& name) { renameReplacement(name, false); }
-
-void replaceRecordFile(const std::string& name, size_t length,
-                       const std::vector<std::string>& records) {
-  writeReplacement(name, length, records);
-  renameReplacement(name, true);
+void writeReplacement(FileSystem& fs, const std::string& name, size_t length,
+                      const std::vector<std::string>& records) {
+  // The new file takes the mode, owner and group of the one it replaces.
+  struct stat old;
+  const bool hadOld = fs.stat(name.c_str(), &old) == 0;
+  if (!hadOld && errno != ENOENT) failFileErrno(name, "cannot read");
+  discardReplacement(fs, name);
+  writeNewFile(fs, replacementName(name), joinedRecords(records, length), hadOld ? &old : nullptr);
 }
 
-long pendingReplacementSize(const std::string& name) {
+void commitReplacement(FileSystem& fs, const std::string& name) {
+  if (fs.rename(replacementName(name).c_str(), name.c_str()) != 0) {
+    failFileErrno(name, "cannot replace");
+  }
+  syncFolderOf(fs, name);
+}
+
+long pendingReplacementSize(FileSystem& fs, const std::string& name) {
   struct stat st;
   const std::string temporary = replacementName(name);
-  if (fileSystem().stat(temporary.c_str(), &st) != 0) {
+  if (fs.lstat(temporary.c_str(), &st) != 0) {
     if (errno == ENOENT) return -1;
     failFileErrno(temporary, "cannot read");
+  }
+  if (!S_ISREG(st.st_mode)) {
+    discardReplacement(fs, name);
+    return -1;
   }
   return static_cast<long>(st.st_size);
 }
 
-void discardReplacement(const std::string& name) {
+void discardReplacement(FileSystem& fs, const std::string& name) {
   const std::string temporary = replacementName(name);
-  if (fileSystem().unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+  if (fs.unlink(temporary.c_str()) != 0 && errno != ENOENT) {
     failFileErrno(temporary, "cannot delete");
   }
 }

@@ -1,19 +1,23 @@
 // A file of fixed-length records numbered from 1. Record n occupies bytes
 // (n-1) x length to n x length - 1; the file has no header. Every write goes
-// to the file at once. A failure of the disk throws Failure naming the file.
+// to the file at once, through the file system handed in. A failure of the
+// disk throws Failure naming the file.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/file_system.h"
+
 namespace quorvel {
 
 class RecordFile {
  public:
   // Opens `name` for reading and writing; a missing file is created empty,
-  // readable and writable by its owner only.
-  RecordFile(std::string name, size_t length);
+  // readable and writable by its owner only. A name that is not a regular
+  // file (a link, a FIFO, a device) is refused, without waiting on it.
+  RecordFile(FileSystem& fs, std::string name, size_t length);
   ~RecordFile();
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&&) = delete;
@@ -28,6 +32,8 @@ class RecordFile {
   void write(int n, std::string_view bytes);
   // How many records the file holds (a partial last record counts).
   int recordCount() const;
+  // How many bytes it holds.
+  size_t byteCount() const;
   // Closes the file; a failure of the close is a failure to write.
   void close();
   // Closes and opens the file again by its name: after replaceRecordFile
@@ -36,10 +42,12 @@ class RecordFile {
 
   const std::string& name() const { return name_; }
   size_t length() const { return length_; }
+  FileSystem& fileSystem() const { return *fs_; }
 
  private:
   void open();
 
+  FileSystem* fs_;
   std::string name_;
   size_t length_;
   int fd_ = -1;
@@ -47,24 +55,30 @@ class RecordFile {
 
 // Writes a whole new file of `length`-byte records in place of `name`: the
 // records go to a temporary file in the same folder, which then replaces
-// `name` in one rename, so the file is always either the old or the new one.
-// The new file keeps the mode and group of the old one; the folder is synced
-// after the rename, so the new file outlives a power cut.
-// REQUIRES: every record is `length` bytes.
-void replaceRecordFile(const std::string& name, size_t length,
+// `name` in one rename, so the file is always either the old or the new one
+// (replaceFilesInOrder). The new file keeps the mode and group of the old
+// one; the folder is synced after the rename, so the new file outlives a
+// power cut. REQUIRES: every record is `length` bytes.
+void replaceRecordFile(FileSystem& fs, const std::string& name, size_t length,
                        const std::vector<std::string>& records);
+
+// The records as one whole file. REQUIRES: every record is `length` bytes.
+std::string joinedRecords(const std::vector<std::string>& records, size_t length);
 
 // replaceRecordFile in two steps, for an operation that must write another
 // file between them: writeReplacement writes and syncs the new file as
-// `name`.new; commitReplacement renames it over `name` and syncs the folder.
-// A failed rename leaves `name`.new in place for the next run to settle.
-void writeReplacement(const std::string& name, size_t length,
+// `name`.new (created anew: whatever had that name is removed first, and no
+// link is followed); commitReplacement renames it over `name` and syncs the
+// folder. A failed rename leaves `name`.new in place for the next run to
+// settle.
+void writeReplacement(FileSystem& fs, const std::string& name, size_t length,
                       const std::vector<std::string>& records);
-void commitReplacement(const std::string& name);
+void commitReplacement(FileSystem& fs, const std::string& name);
 // The size in bytes of a `name`.new left by a stop between the two steps,
-// -1 when there is none.
-long pendingReplacementSize(const std::string& name);
+// -1 when there is none. A `name`.new that is no regular file is no file of
+// the program's: it is removed (a link, not what it names), and -1 returned.
+long pendingReplacementSize(FileSystem& fs, const std::string& name);
 // Removes `name`.new if there is one.
-void discardReplacement(const std::string& name);
+void discardReplacement(FileSystem& fs, const std::string& name);
 
 }  // namespace quorvel

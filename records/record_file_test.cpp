@@ -13,8 +13,8 @@
 
 #include "base/failure.h"
 #include "records/data_files.h"
-#include "records/fault_file_system.h"
 #include "records/fields.h"
+#include "tests/fault_file_system.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -23,7 +23,7 @@ namespace {
 class RecordFileTest : public DataDirTest {};
 
 TEST_F(RecordFileTest, AMissingFileIsCreatedEmptyForItsOwnerOnly) {
-  RecordFile file("CLASS3.GDS", 50);
+  RecordFile file(realFileSystem(), "CLASS3.GDS", 50);
   EXPECT_EQ(file.recordCount(), 0);
   struct stat st;
   ASSERT_EQ(stat("CLASS3.GDS", &st), 0);
@@ -32,19 +32,19 @@ TEST_F(RecordFileTest, AMissingFileIsCreatedEmptyForItsOwnerOnly) {
 
 TEST_F(RecordFileTest, RecordsPastTheEndReadAsZeroBytes) {
   for (size_t length : {50u, 128u, 640u}) {
-    RecordFile file("F" + std::to_string(length) + ".GDS", length);
+    RecordFile file(realFileSystem(), "F" + std::to_string(length) + ".GDS", length);
     for (int n = 1; n <= 4; ++n) file.write(n, std::string(length, static_cast<char>('a' + n)));
     EXPECT_EQ(file.read(5), std::string(length, '\0'));
     EXPECT_EQ(file.read(4), std::string(length, 'e'));
   }
   // The tail of a partly present record reads as zeros.
   writeFileBytes("PART.GDS", "abc");
-  RecordFile part("PART.GDS", 6);
+  RecordFile part(realFileSystem(), "PART.GDS", 6);
   EXPECT_EQ(part.read(1), std::string("abc\0\0\0", 6));
 }
 
 TEST_F(RecordFileTest, WritesGoToTheFileAtOnceAndExtendIt) {
-  RecordFile file("COUNT.GDS", 6);
+  RecordFile file(realFileSystem(), "COUNT.GDS", 6);
   file.write(3, "abcdef");
   EXPECT_EQ(fileBytes("COUNT.GDS"), std::string(12, '\0') + "abcdef");
   file.write(1, "123456");
@@ -54,7 +54,7 @@ TEST_F(RecordFileTest, WritesGoToTheFileAtOnceAndExtendIt) {
 TEST_F(RecordFileTest, AFileThatCannotBeOpenedIsAFailureNamingIt) {
   std::filesystem::create_directory("GRADE1.GDS");
   try {
-    RecordFile file("GRADE1.GDS", 640);
+    RecordFile file(realFileSystem(), "GRADE1.GDS", 640);
     FAIL() << "opened a directory";
   } catch (const Failure& f) {
     EXPECT_NE(std::string(f.what()).find("GRADE1.GDS"), std::string::npos) << f.what();
@@ -63,11 +63,12 @@ TEST_F(RecordFileTest, AFileThatCannotBeOpenedIsAFailureNamingIt) {
 
 TEST_F(RecordFileTest, ReplacingAFileIsAllOrNothing) {
   writeFileBytes("CLASS2.GDS", "old-old-");
-  replaceRecordFile("CLASS2.GDS", 4, {"new1", "new2", "new3"});
+  replaceRecordFile(realFileSystem(), "CLASS2.GDS", 4, {"new1", "new2", "new3"});
   EXPECT_EQ(fileBytes("CLASS2.GDS"), "new1new2new3");
   // When the new file cannot be written, the old one stays whole.
-  std::filesystem::create_directory("CLASS2.GDS.new");
-  EXPECT_THROW(replaceRecordFile("CLASS2.GDS", 4, {"lost"}), Failure);
+  FaultFileSystem full;
+  full.failPath("CLASS2.GDS.new", ENOSPC);
+  EXPECT_THROW(replaceRecordFile(full, "CLASS2.GDS", 4, {"lost"}), Failure);
   EXPECT_EQ(fileBytes("CLASS2.GDS"), "new1new2new3");
 }
 
@@ -86,7 +87,7 @@ TEST_F(RecordFileTest, AReplacedFileKeepsItsModeAndGroup) {
       break;
     }
   }
-  replaceRecordFile("CLASS2.GDS", 4, {"new1"});
+  replaceRecordFile(realFileSystem(), "CLASS2.GDS", 4, {"new1"});
   struct stat after;
   ASSERT_EQ(stat("CLASS2.GDS", &after), 0);
   EXPECT_EQ(after.st_mode & 07777, 0644u);
@@ -99,7 +100,7 @@ class CallLog : public FileSystemWrapper {
  public:
   CallLog() : FileSystemWrapper(realFileSystem()) {}
   int open(const char* path, int flags, mode_t mode) override {
-    log += std::string("open ") + path + ";";
+    log += std::string("open ") + withoutSuffix(path) + ";";
     return FileSystemWrapper::open(path, flags, mode);
   }
   int fsync(int fd) override {
@@ -107,17 +108,26 @@ class CallLog : public FileSystemWrapper {
     return FileSystemWrapper::fsync(fd);
   }
   int rename(const char* from, const char* to) override {
-    log += std::string("rename ") + from + " " + to + ";";
+    log += std::string("rename ") + withoutSuffix(from) + " " + to + ";";
     return FileSystemWrapper::rename(from, to);
   }
   std::string log;
+
+ private:
+  // A temporary's name with its unique part as XXXXXX.
+  static std::string withoutSuffix(std::string name) {
+    const size_t at = name.find(".new-");
+    if (at != std::string::npos) name.replace(at + 5, std::string::npos, "XXXXXX");
+    return name;
+  }
 };
 
 TEST_F(RecordFileTest, AReplacementIsSyncedAndSoIsItsFolderAfterTheRename) {
   CallLog calls;
-  UseFileSystem use(calls);
-  replaceRecordFile("CLASS2.GDS", 4, {"new1"});
-  EXPECT_EQ(calls.log, "open CLASS2.GDS.new;fsync;rename CLASS2.GDS.new CLASS2.GDS;open .;fsync;");
+  replaceRecordFile(calls, "CLASS2.GDS", 4, {"new1"});
+  EXPECT_EQ(
+      calls.log,
+      "open CLASS2.GDS.new-XXXXXX;fsync;rename CLASS2.GDS.new-XXXXXX CLASS2.GDS;open .;fsync;");
 }
 
 TEST_F(RecordFileTest, DiskFaultsAreFailuresNamingTheFileAndTheCause) {
@@ -128,9 +138,8 @@ TEST_F(RecordFileTest, DiskFaultsAreFailuresNamingTheFileAndTheCause) {
   for (Case c : {Case{ENOSPC, "disk full"}, Case{EIO, "input/output error"},
                  Case{EFBIG, "file too large"}}) {
     FaultFileSystem faults;
-    UseFileSystem use(faults);
-    RecordFile file("COUNT.GDS", 6);  // call 1
-    faults.failAt(2, c.error);
+    RecordFile file(faults, "COUNT.GDS", 6);  // calls 1 and 2
+    faults.failAt(3, c.error);
     try {
       file.write(1, "abcdef");
       FAIL() << "the write went through";
@@ -144,11 +153,11 @@ TEST_F(RecordFileTest, AWritePastTheFileSizeLimitIsAFailureNotASignal) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ignoreFileSizeSignal();
+    ignoreFileSignals();
     struct rlimit limit = {1024, 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
     try {
-      RecordFile file("GRADE1.GDS", 640);
+      RecordFile file(realFileSystem(), "GRADE1.GDS", 640);
       file.write(2, std::string(640, 'x'));
     } catch (const Failure& f) {
       _exit(std::string(f.what()) == "GRADE1.GDS: cannot write: file too large" ? 0 : 2);
@@ -163,10 +172,9 @@ TEST_F(RecordFileTest, AWritePastTheFileSizeLimitIsAFailureNotASignal) {
 
 TEST_F(RecordFileTest, AFailedCloseIsAFailedWrite) {
   FaultFileSystem faults;
-  UseFileSystem use(faults);
-  RecordFile file("COUNT.GDS", 6);
+  RecordFile file(faults, "COUNT.GDS", 6);
   file.write(1, "abcdef");
-  faults.failAt(3, EIO);
+  faults.failAt(4, EIO);
   try {
     file.close();
     FAIL() << "the close went through";
@@ -179,11 +187,10 @@ TEST_F(RecordFileTest, AFailureAtAnyCallOfAReplacementLeavesTheOldFileOrTheNew) 
   for (long n = 1;; ++n) {
     writeFileBytes("CLASS1.GDS", "old-");
     FaultFileSystem faults;
-    UseFileSystem use(faults);
     faults.failAt(n, EIO);
     bool failed = false;
     try {
-      replaceRecordFile("CLASS1.GDS", 4, {"new1", "new2"});
+      replaceRecordFile(faults, "CLASS1.GDS", 4, {"new1", "new2"});
     } catch (const Failure&) {
       failed = true;
     }
@@ -193,7 +200,8 @@ TEST_F(RecordFileTest, AFailureAtAnyCallOfAReplacementLeavesTheOldFileOrTheNew) 
     EXPECT_TRUE(renamed || left == "old-") << n << " " << faults.faultedCall();
     // Before the rename a failure leaves no temporary behind; after it only
     // the folder's sync can fail, and is reported.
-    EXPECT_FALSE(fileExists("CLASS1.GDS.new")) << n << " " << faults.faultedCall();
+    EXPECT_EQ(filesOfFolder(), (std::vector<std::string>{"CLASS1.GDS"}))
+        << n << " " << faults.faultedCall();
     // Only the group's change may fail unreported before the rename, and
     // after it the close of the folder (opened for reading only).
     const std::string call = faults.faultedCall();
@@ -209,17 +217,19 @@ TEST_F(RecordFileTest, AStopAtAnyCallOfAReplacementLeavesTheOldOrTheNewFile) {
   long calls = 0;
   {
     FaultFileSystem count;
-    UseFileSystem use(count);
     writeFileBytes("CLASS1.GDS", "old-");
-    replaceRecordFile("CLASS1.GDS", 4, {"new1", "new2"});
+    replaceRecordFile(count, "CLASS1.GDS", 4, {"new1", "new2"});
     calls = count.calls();
   }
   for (long n = 1; n <= calls; ++n) {
     writeFileBytes("CLASS1.GDS", "old-");
     FaultFileSystem faults;
-    UseFileSystem use(faults);
     faults.crashAt(n);
-    EXPECT_THROW(replaceRecordFile("CLASS1.GDS", 4, {"new1", "new2"}), SimulatedCrash);
+    try {
+      replaceRecordFile(faults, "CLASS1.GDS", 4, {"new1", "new2"});
+    } catch (const Failure&) {  // the program stops here
+    }
+    EXPECT_TRUE(faults.crashed()) << n;
     std::string left = fileBytes("CLASS1.GDS");
     EXPECT_TRUE(left == "old-" || left == "new1new2") << n << ": " << left;
   }
@@ -253,7 +263,7 @@ TEST_F(RecordFileTest, DeletingAClassRemovesOnlyItsFiles) {
                          "ABCD3.GDS",  "CLASS4.GDS", "GRADE4.GDS",  "COUNT.GDS",
                          "INFO.GDS",   "CLASS3.TXT", "XCLASS3.GDS", "class3.gds"};
   for (const char* f : files) writeFileBytes(f, "x");
-  deleteClassFiles('3');
+  deleteClassFiles(realFileSystem(), '3');
   for (const char* gone :
        {"CLASS3.GDS", "GRADE3.GDS", "NOTES3.GDS", "atten3.GDS", "ABCD3.GDS", "class3.gds"}) {
     EXPECT_FALSE(fileExists(gone)) << gone;
@@ -262,7 +272,7 @@ TEST_F(RecordFileTest, DeletingAClassRemovesOnlyItsFiles) {
        {"CLASS4.GDS", "GRADE4.GDS", "COUNT.GDS", "INFO.GDS", "CLASS3.TXT", "XCLASS3.GDS"}) {
     EXPECT_TRUE(fileExists(kept)) << kept;
   }
-  deleteClassFiles('3');  // nothing left to delete is no failure
+  deleteClassFiles(realFileSystem(), '3');  // nothing left to delete is no failure
   EXPECT_EQ(classFileName('3'), "CLASS3.GDS");
   EXPECT_EQ(attendanceFileName('5'), "atten5.GDS");
 }

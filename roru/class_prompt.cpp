@@ -45,7 +45,7 @@ std::optional<ClassChoice> beginClassOperation(Console& con, std::string_view ti
 std::optional<ClassCounts> countsUnlessEmpty(Console& con, int classNumber, double pauseSeconds) {
   // readClassCounts refuses a count below 0 or above the roster's limit, so
   // a count of 0 is the only empty class.
-  const ClassCounts counts = readClassCounts(classNumber);
+  const ClassCounts counts = readClassCounts(con.files, classNumber);
   if (counts.studentCount == 0) {
     reportClassEmpty(con, pauseSeconds);
     return std::nullopt;

@@ -66,7 +66,7 @@ TEST_F(ClassPromptTest, AnEmptyClassIsReportedForAWhile) {
 }
 
 TEST_F(ClassPromptTest, TheOpeningOfAClassOperation) {
-  writeClassCounts(2, 4, 6);
+  writeClassCounts(realFileSystem(), 2, 4, 6);
   std::string roster;
   for (int slot = 2; slot <= 5; ++slot) {
     StudentRecord student;
@@ -95,15 +95,15 @@ TEST_F(ClassPromptTest, TheOpeningOfAClassOperation) {
 }
 
 TEST_F(ClassPromptTest, CountersOfANewClassAreZero) {
-  ClassCounts counts = readClassCounts(5);
+  ClassCounts counts = readClassCounts(realFileSystem(), 5);
   EXPECT_EQ(counts.studentCount, 0);
   EXPECT_EQ(counts.lastSlot, 0);
   EXPECT_TRUE(fileExists("COUNT.GDS"));
 }
 
 TEST_F(ClassPromptTest, CountersAreStoredInTheRecordOfTheClass) {
-  writeClassCounts(3, 12, 14);
-  writeClassCounts(1, 1, 2);
+  writeClassCounts(realFileSystem(), 3, 12, 14);
+  writeClassCounts(realFileSystem(), 1, 1, 2);
   EXPECT_EQ(fileBytes("COUNT.GDS"), std::string("\x01\x00\x02\x00\x00\x00", 6) +
                                         std::string(6, '\0') +
                                         std::string("\x0c\x00\x0e\x00\x00\x00", 6));
@@ -114,16 +114,16 @@ TEST_F(ClassPromptTest, CountersAreStoredInTheRecordOfTheClass) {
     roster += student.bytes;
   }
   writeFileBytes("CLASS3.GDS", roster);
-  ClassCounts counts = readClassCounts(3);
+  ClassCounts counts = readClassCounts(realFileSystem(), 3);
   EXPECT_EQ(counts.studentCount, 12);
   EXPECT_EQ(counts.lastSlot, 14);
 }
 
 TEST_F(ClassPromptTest, DamagedCountersAreReportedNamingTheFile) {
   for (auto [count, slot] : {std::pair{51, 60}, std::pair{-1, 3}, std::pair{3, 0}}) {
-    writeClassCounts(2, count, slot);
+    writeClassCounts(realFileSystem(), 2, count, slot);
     try {
-      readClassCounts(2);
+      readClassCounts(realFileSystem(), 2);
       ADD_FAILURE() << count << " " << slot << " accepted";
     } catch (const Failure& f) {
       EXPECT_NE(std::string(f.what()).find("COUNT.GDS"), std::string::npos);

@@ -141,7 +141,7 @@ void printClassSheet(Console& con) {
   screen.writeAt(10, 18, "ONE MOMENT PLEASE");
   std::vector<std::string> blocks(kAllLines + 1);
   {
-    RecordFile roster(classFileName(choice.digit), kClassRecordLength);
+    RecordFile roster(con.files, classFileName(choice.digit), kClassRecordLength);
     for (int line = 1; line <= kAllLines; ++line) {
       blocks[line] = line <= counts.studentCount
                          ? studentBlock(line, StudentRecord{roster.read(line)}, option)

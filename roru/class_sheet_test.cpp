@@ -203,7 +203,7 @@ TEST_F(ClassSheetTest, SAtAPrinterFaultDuringTheGridLosesOnlyThatRow) {
   makeClassOfTwelve();
   HeadlessTerminal terminal;
   FailingAtLineThree port;
-  Console console{terminal, port};
+  Console console{terminal, port, realFileSystem()};
   terminal.type("1\r").type("2\r").type("1\r").type("\r");
   terminal.then([&] {
     EXPECT_EQ(console.screen.text(10, 18, 46), "CHECK PRINTER....... STRIKE ANY KEY WHEN READY");

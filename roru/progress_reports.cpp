@@ -419,7 +419,7 @@ Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
   state.classNumber = pass.choice.number;
   state.classDigit = pass.choice.digit;
   state.studentCount = pass.studentCount;
-  openGradeFiles(state);
+  openGradeFiles(con.files, state);
   pass.period = askMarkingPeriod(con);
   state.period = pass.period;
   const GradeRecord title = readTitleLine(state);
@@ -431,7 +431,8 @@ Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
   pass.date = con.keyboard.readItem("DATE eg. 10/9/86 ", true);
   if (!askSelection(con, pass)) return Next::kClassPrompt;
 
-  const RecordFile attendance(attendanceFileName(pass.choice.digit), kAttendanceRecordLength);
+  const RecordFile attendance(con.files, attendanceFileName(pass.choice.digit),
+                              kAttendanceRecordLength);
   pass.days = readDayTable(attendance);
   screen.clear();
   screen.locate(10, 10);

@@ -364,7 +364,7 @@ class PauseWatcher : public HeadlessTerminal {
 
 TEST_F(ProgressReportTest, AnEmptyClassIsReported) {
   PauseWatcher terminal;
-  Console watched(terminal, printed);
+  Console watched(terminal, printed, realFileSystem());
   terminal.type("5\r").type("\r");
   runProgressReports(watched);
   EXPECT_TRUE(terminal.scriptDone());
@@ -522,7 +522,7 @@ TEST_F(ProgressReportTest, TheProgressBoxAndSAtAFaultDuringAReport) {
   writeCentralHigh();
   HeadlessTerminal terminal;
   WatchingPort port;
-  Console watched(terminal, port);
+  Console watched(terminal, port, realFileSystem());
   port.screen = &watched.screen;
   port.failOn = "TARDINESS";
   watched.abortKey = 'S';  // left over from an earlier printout: no stop

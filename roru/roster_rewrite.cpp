@@ -22,12 +22,12 @@ std::vector<std::string> rosterRecords(const std::vector<StudentRecord>& student
 
 }  // namespace
 
-void rewriteRoster(char digit, const std::vector<StudentRecord>& students) {
-  replaceRecordFile(classFileName(digit), kClassRecordLength, rosterRecords(students));
+void rewriteRoster(FileSystem& fs, char digit, const std::vector<StudentRecord>& students) {
+  replaceRecordFile(fs, classFileName(digit), kClassRecordLength, rosterRecords(students));
 }
 
-void writeRosterRewrite(char digit, const std::vector<StudentRecord>& students) {
-  writeReplacement(classFileName(digit), kClassRecordLength, rosterRecords(students));
+void writeRosterRewrite(FileSystem& fs, char digit, const std::vector<StudentRecord>& students) {
+  writeReplacement(fs, classFileName(digit), kClassRecordLength, rosterRecords(students));
 }
 
 }  // namespace quorvel

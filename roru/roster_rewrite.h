@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/file_system.h"
 #include "records/student_record.h"
 
 namespace quorvel {
@@ -10,11 +11,11 @@ namespace quorvel {
 // Replaces CLASSc.GDS of class `digit` by `students` as records 1, 2, ...:
 // the 45 field bytes of each, the unused tail zero. The new roster is put in
 // place by one rename, so the file is always either the old or the new one.
-void rewriteRoster(char digit, const std::vector<StudentRecord>& students);
+void rewriteRoster(FileSystem& fs, char digit, const std::vector<StudentRecord>& students);
 
 // The first step of rewriteRoster: the new roster written and synced beside
 // the old one as CLASSc.GDS.new; commitReplacement (records/record_file.h)
 // puts it in place.
-void writeRosterRewrite(char digit, const std::vector<StudentRecord>& students);
+void writeRosterRewrite(FileSystem& fs, char digit, const std::vector<StudentRecord>& students);
 
 }  // namespace quorvel

@@ -1,8 +1,6 @@
 #include "roru/school_info.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "base/upper_case.h"
 #include "records/data_files.h"
@@ -18,9 +16,7 @@ std::string withoutTrailingBlanks(const std::string& text) {
 
 // Record 1 as stored; a file too short to hold it reads as an empty record.
 SchoolInfo readSchoolInfo(const RecordFile& file) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file.name(), error);
-  if (error || size < kInfoRecordLength) return SchoolInfo{};
+  if (file.byteCount() < kInfoRecordLength) return SchoolInfo{};
   return SchoolInfo{file.read(1)};
 }
 
@@ -39,7 +35,7 @@ SchoolTexts enterSchoolInfo(Console& con) {
 }
 
 SchoolTexts loadSchoolInfo(Console& con) {
-  RecordFile file(kInfoFile, kInfoRecordLength);
+  RecordFile file(con.files, kInfoFile, kInfoRecordLength);
   SchoolInfo info = readSchoolInfo(file);
   bool enter = info.empty();
   if (!enter) {

@@ -152,9 +152,9 @@ void sortRoster(Console& con, char digit, int choice, int period, int count) {
 
   std::vector<SortLine> lines;
   {
-    RecordFile roster(classFileName(digit), kClassRecordLength);
+    RecordFile roster(con.files, classFileName(digit), kClassRecordLength);
     std::optional<RecordFile> grades;
-    if (choice == 7) grades.emplace(gradeFileName(digit), kGradeRecordLength);
+    if (choice == 7) grades.emplace(con.files, gradeFileName(digit), kGradeRecordLength);
     for (int line = 1; line <= count; ++line) {
       SortLine entry{StudentRecord{roster.read(line)}};
       if (grades) entry.gradeKey = gradeKey(*grades, roster, entry.student, line, period);
@@ -175,7 +175,7 @@ void sortRoster(Console& con, char digit, int choice, int period, int count) {
   std::vector<StudentRecord> sorted;
   sorted.reserve(lines.size());
   for (SortLine& line : lines) sorted.push_back(std::move(line.student));
-  rewriteRoster(digit, sorted);
+  rewriteRoster(con.files, digit, sorted);
 
   screen.writeAt(10, 18, "SORTING COMPLETE        ");
   con.pause(0.25);

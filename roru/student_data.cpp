@@ -143,7 +143,7 @@ void modifyStudents(Console& con) {
   const std::optional<OpenedClass> opened = openClass(con, "MODIFY STUDENT DATA", 2, 3);
   if (!opened) return;
   const int count = opened->counts.studentCount;
-  RecordFile roster(classFileName(opened->choice.digit), kClassRecordLength);
+  RecordFile roster(con.files, classFileName(opened->choice.digit), kClassRecordLength);
   for (int hz : {100, 200, 300, 400}) con.tone(hz, 1.5);
   for (;;) {
     int line = askLine(con, count);

@@ -69,7 +69,7 @@ void deleteStudents(Console& con) {
   const std::string rosterName = classFileName(choice.digit);
   std::vector<StudentRecord> kept;
   {
-    RecordFile roster(rosterName, kClassRecordLength);
+    RecordFile roster(con.files, rosterName, kClassRecordLength);
     for (int line = 1; line <= counts.studentCount; ++line) {
       StudentRecord student{roster.read(line)};
       // Every list entry naming the line asks again, until one answer is Y.
@@ -88,9 +88,9 @@ void deleteStudents(Console& con) {
   // then count them, and the rename puts the new roster in place: a stop
   // before the counters leaves the class as it was, a stop after them
   // leaves a new roster that the next readClassCounts puts in place.
-  writeRosterRewrite(choice.digit, kept);
-  writeClassCounts(choice.number, static_cast<int>(kept.size()), counts.lastSlot);
-  commitReplacement(rosterName);
+  writeRosterRewrite(con.files, choice.digit, kept);
+  writeClassCounts(con.files, choice.number, static_cast<int>(kept.size()), counts.lastSlot);
+  commitReplacement(con.files, rosterName);
 }
 
 }  // namespace quorvel

@@ -83,16 +83,16 @@ void startNewClass(Console& con, char key) {
   // The counters of the new class go first, so that a stop while the old
   // files are deleted leaves an empty class, never old counters over
   // missing records; a roster rewrite a stop left behind goes too.
-  writeClassCounts(choice.number, 0, 1);
-  discardReplacement(classFileName(choice.digit));
-  deleteClassFiles(choice.digit);
+  writeClassCounts(con.files, choice.number, 0, 1);
+  discardReplacement(con.files, classFileName(choice.digit));
+  deleteClassFiles(con.files, choice.digit);
   {
-    RecordFile attendance(attendanceFileName(choice.digit), kAttendanceRecordLength);
+    RecordFile attendance(con.files, attendanceFileName(choice.digit), kAttendanceRecordLength);
     const AttendanceRecord header = blankAttendanceRecord();
     for (int record = 1; record <= 4; ++record) attendance.write(record, header.bytes);
   }
   {
-    RecordFile grades(gradeFileName(choice.digit), kGradeRecordLength);
+    RecordFile grades(con.files, gradeFileName(choice.digit), kGradeRecordLength);
     grades.write(1, newTitleRecord().bytes);
   }
   enterStudents(con, choice.digit, classFileName(choice.digit), 0, 1);
@@ -108,9 +108,9 @@ void addStudents(Console& con) {
 void enterStudents(Console& con, char digit, const std::string& rosterName, int count,
                    int lastSlot) {
   const int classNumber = digit - '0';
-  RecordFile roster(rosterName, kClassRecordLength);
-  RecordFile attendance(attendanceFileName(digit), kAttendanceRecordLength);
-  RecordFile grades(gradeFileName(digit), kGradeRecordLength);
+  RecordFile roster(con.files, rosterName, kClassRecordLength);
+  RecordFile attendance(con.files, attendanceFileName(digit), kAttendanceRecordLength);
+  RecordFile grades(con.files, gradeFileName(digit), kGradeRecordLength);
   Screen& screen = con.screen;
 
   playGreeting(con);
@@ -143,9 +143,9 @@ void enterStudents(Console& con, char digit, const std::string& rosterName, int 
     grades.write(lastSlot, newStudentGradeRecord().bytes);
     // Every stored student is counted at once, so that a stop in the middle
     // of the dialogue loses nothing that was typed.
-    writeClassCounts(classNumber, count, lastSlot);
+    writeClassCounts(con.files, classNumber, count, lastSlot);
   }
-  writeClassCounts(classNumber, count, lastSlot);
+  writeClassCounts(con.files, classNumber, count, lastSlot);
 }
 
 }  // namespace quorvel

@@ -176,7 +176,7 @@ void runSeatingChart(Console& con) {
   s.spaces(50);
   s.writeAt(10, 10, "ONE MOMENT PLEASE");
   {
-    RecordFile roster(classFileName(choice.digit), kClassRecordLength);
+    RecordFile roster(con.files, classFileName(choice.digit), kClassRecordLength);
     const SeatTable table = fillSeats(size.rows, size.columns, counts->studentCount, roster);
     roster.close();
     printChart(con, table, size, choice.digit);

@@ -265,7 +265,7 @@ TEST_F(SeatingChartTest, ARosterShorterThanItsCountersIsDamaged) {
 
 TEST_F(SeatingChartTest, FillSeatsFromTheFrontRight) {
   writeClass('1', 5);
-  RecordFile roster(classFileName('1'), kClassRecordLength);
+  RecordFile roster(realFileSystem(), classFileName('1'), kClassRecordLength);
   SeatTable table = fillSeats(2, 3, 5, roster);
   EXPECT_EQ(table.at(2, 3), " 1ADAMS,JOHN       ");
   EXPECT_EQ(table.at(2, 1), " 3CLARK,PAUL       ");

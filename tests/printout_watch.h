@@ -34,7 +34,7 @@ class WatchedPort : public CapturePort {
 struct WatchedConsole {
   HeadlessTerminal terminal;
   WatchedPort printer{terminal};
-  Console con{terminal, printer};
+  Console con{terminal, printer, realFileSystem()};
 };
 
 // What one pass printed and showed, as counters: the printed lines (line

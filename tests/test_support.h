@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/headless.h"
 
@@ -41,6 +42,8 @@ class ScenarioTest : public DataDirTest {
 std::string fileBytes(const std::string& name);
 bool fileExists(const std::string& name);
 void writeFileBytes(const std::string& name, const std::string& bytes);
+// The names in `folder` (the data directory by default), sorted.
+std::vector<std::string> filesOfFolder(const std::string& folder = ".");
 
 // A byte string of `n` copies of `c`.
 inline std::string bytesOf(size_t n, char c) { return std::string(n, c); }

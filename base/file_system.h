@@ -1,14 +1,16 @@
-// The file system under every record file: the few POSIX calls that
-// RecordFile, replaceRecordFile and deleteClassFiles make, behind one small
-// interface so that tests can make any call fail or stop the program there.
-// Each call has the POSIX contract: -1 (or a negative count) with errno set
-// on failure.
+// The file system under every file the program reads or writes: the few
+// POSIX calls it makes, behind one small interface handed to what needs it
+// (the console carries the program's), so that tests can make any call fail
+// or stop the program there. Each call has the POSIX contract: -1 (or a
+// negative count) with errno set on failure.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -16,40 +18,36 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual int open(const char* path, int flags, mode_t mode) = 0;
+  // read and write: at the descriptor's position (pipes, devices, appends).
+  virtual ssize_t read(int fd, void* buffer, size_t count) = 0;
+  virtual ssize_t write(int fd, const void* buffer, size_t count) = 0;
   virtual ssize_t pread(int fd, void* buffer, size_t count, off_t at) = 0;
   virtual ssize_t pwrite(int fd, const void* buffer, size_t count, off_t at) = 0;
   virtual int fsync(int fd) = 0;
   virtual int fstat(int fd, struct stat* status) = 0;
   virtual int stat(const char* path, struct stat* status) = 0;
+  // stat of `path` itself when it is a symbolic link.
+  virtual int lstat(const char* path, struct stat* status) = 0;
   virtual int fchmod(int fd, mode_t mode) = 0;
   virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
   virtual int rename(const char* from, const char* to) = 0;
   virtual int unlink(const char* path) = 0;
+  virtual int mkdir(const char* path, mode_t mode) = 0;
   virtual int close(int fd) = 0;
+  // Clears O_NONBLOCK, set at the open so that a FIFO cannot hold it up.
+  virtual int setBlocking(int fd) = 0;
+  // The names in folder `path` (without "." and ".."), in no order.
+  virtual int listFolder(const char* path, std::vector<std::string>& names) = 0;
 };
 
 // Makes a write past a file-size limit (ulimit -f) fail with EFBIG, which
 // is reported as "file too large", instead of killing the program with
-// SIGXFSZ. Called once at start-up.
-void ignoreFileSizeSignal();
+// SIGXFSZ, and a write to a pipe whose reader has gone fail with EPIPE
+// instead of killing it with SIGPIPE. Called once at start-up.
+void ignoreFileSignals();
 
 // The operating system's own calls.
 FileSystem& realFileSystem();
-
-// The file system in force: the real one unless a test put another in place.
-FileSystem& fileSystem();
-
-// Puts `fs` in force for the lifetime of the guard (tests).
-class UseFileSystem {
- public:
-  explicit UseFileSystem(FileSystem& fs);
-  ~UseFileSystem();
-  UseFileSystem(const UseFileSystem&) = delete;
-  UseFileSystem& operator=(const UseFileSystem&) = delete;
-
- private:
-  FileSystem* previous_;
-};
 
 // Passes every call on to `target`; a base for wrappers that change a few.
 class FileSystemWrapper : public FileSystem {
@@ -57,6 +55,12 @@ class FileSystemWrapper : public FileSystem {
   explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
   int open(const char* path, int flags, mode_t mode) override {
     return target_.open(path, flags, mode);
+  }
+  ssize_t read(int fd, void* buffer, size_t count) override {
+    return target_.read(fd, buffer, count);
+  }
+  ssize_t write(int fd, const void* buffer, size_t count) override {
+    return target_.write(fd, buffer, count);
   }
   ssize_t pread(int fd, void* buffer, size_t count, off_t at) override {
     return target_.pread(fd, buffer, count, at);
@@ -67,11 +71,17 @@ class FileSystemWrapper : public FileSystem {
   int fsync(int fd) override { return target_.fsync(fd); }
   int fstat(int fd, struct stat* status) override { return target_.fstat(fd, status); }
   int stat(const char* path, struct stat* status) override { return target_.stat(path, status); }
+  int lstat(const char* path, struct stat* status) override { return target_.lstat(path, status); }
   int fchmod(int fd, mode_t mode) override { return target_.fchmod(fd, mode); }
   int fchown(int fd, uid_t owner, gid_t group) override { return target_.fchown(fd, owner, group); }
   int rename(const char* from, const char* to) override { return target_.rename(from, to); }
   int unlink(const char* path) override { return target_.unlink(path); }
+  int mkdir(const char* path, mode_t mode) override { return target_.mkdir(path, mode); }
   int close(int fd) override { return target_.close(fd); }
+  int setBlocking(int fd) override { return target_.setBlocking(fd); }
+  int listFolder(const char* path, std::vector<std::string>& names) override {
+    return target_.listFolder(path, names);
+  }
 
   FileSystem& target() { return target_; }
 
