@@ -239,14 +239,12 @@ class Checker {
     files_.erase(name);
   }
 
-  static bool soundWeight(float w) { return w >= 0 && w <= 999; }
-
   // An item as entered: a date with a month and day of month, a weight.
   static bool isItem(const GradeRecord& record, int period, int k) {
     ParsedEntry e = parseEntry(entryArea(record, period), k);
     const double month = numericValue(e.month);
     const double day = numericValue(e.day);
-    return soundWeight(e.weight) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    return isWeight(e.weight) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
   }
 
   // An item place never written: zero bytes (a new record) or blanks.
@@ -270,10 +268,10 @@ class Checker {
       }
       for (int k = 1; k <= columns; ++k) {
         ParsedEntry e = parseEntry(entryArea(title, period), k);
-        if (!soundWeight(e.weight)) {
+        if (!isWeight(e.weight)) {
           report(grades.name, 1,
                  "column " + std::to_string(k) + " of period " + std::to_string(period) +
-                     " has a weight that is not a number from 0 to 999");
+                     " has a weight that is not a number above 0 and below 1000");
         }
         if (!e.valueBlank) descriptionNumbers_.push_back({e.value, k, period});
       }
@@ -308,7 +306,7 @@ class Checker {
           // A damaged item is no item never written: nothing to derive.
           report(grades.name, slot,
                  which + ": item " + std::to_string(items + 1) +
-                     " has no date or a weight that is not a number from 0 to 999");
+                     " has no date or a weight that is not a number above 0 and below 1000");
           continue;
         }
         if (entries < 0 || entries > GradeRecord::kEntriesPerPeriod || items < entries) {

@@ -75,7 +75,7 @@ std::vector<Damage> damages() {
          patch("GRADE3.GDS", gradeAt(2) + 12 + 8, nan);
        },
        "GRADE3.GDS record 2: line 1, period 1: item 2 has no date or a weight that is not a "
-       "number from 0 to 999",
+       "number above 0 and below 1000",
        false},
       {"a missing grade record",
        [] {

@@ -196,12 +196,14 @@ bool askChange(Console& con, GradeState& state, int selection) {
       state.editIdentifier = answer.substr(0, 1);
       return true;
     case 3: {
-      const double weight = numericValue(answer);
-      if (!(weight > 0 && weight < 1000)) {
+      // Within the range a real of 4 bytes holds before it is made one.
+      const double typed = numericValue(answer);
+      const float weight = std::fabs(typed) < 1e6 ? static_cast<float>(typed) : 0;
+      if (!isWeight(weight)) {
         con.beep();
         return false;
       }
-      state.editWeight = static_cast<float>(weight);
+      state.editWeight = weight;
       return true;
     }
     default: {
