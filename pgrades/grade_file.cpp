@@ -120,6 +120,11 @@ void writeRoster(GradeState& state, const StudentGrades& student) {
   state.files->roster.write(student.line, student.roster.bytes);
 }
 
+std::string readDescription(const RecordFile& notes, int number) {
+  if (number > notes.recordCount()) return std::string(NoteRecord::kTextWidth, ' ');
+  return noteText(NoteRecord{notes.read(number)});
+}
+
 std::string rightJustified2(int number) {
   return rightJustified(std::to_string(number), 2, Overflow::kWhole);
 }
