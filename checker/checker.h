@@ -27,7 +27,8 @@ std::string findingText(const Finding& finding);
 std::vector<Finding> checkDataFiles();
 
 // Mends what can be derived in the current directory: counts, last slots,
-// entry counts, averages and the order of a student's items, description
+// entry counts, averages, the order of a student's items and of the
+// headings of a title line (the marks stay with their headings), description
 // counters, partial records (completed with zero
 // bytes, as they read), missing records of students (blank: no mark is
 // guessed), an interrupted roster rewrite (finished or dropped as the

@@ -48,9 +48,14 @@ constexpr size_t gradeAt(int slot) { return static_cast<size_t>(slot - 1) * 640;
 struct Damage {
   const char* what;
   std::function<void()> apply;
-  const char* line;  // the one line --check writes
+  const char* line;  // the one line --check writes; "" for a change that is no damage
   bool repairable;
 };
+
+// The 12 bytes of item `k` of period 1 in grade record `slot`.
+std::string itemOf(int slot, int k) {
+  return fileBytes("GRADE3.GDS").substr(gradeAt(slot) + 12 * static_cast<size_t>(k - 1), 12);
+}
 
 std::vector<Damage> damages() {
   return {
@@ -100,6 +105,31 @@ std::vector<Damage> damages() {
       {"an interrupted roster rewrite",
        [] { writeFileBytes("CLASS3.GDS.new", fileBytes("CLASS3.GDS").substr(0, 100)); },
        "CLASS3.GDS.new: an interrupted rewrite of CLASS3.GDS, to be dropped", true},
+      {"a mark without its heading",
+       [] {
+         std::string six(4, '\0');
+         putReal32(six, 0, 4, 6.0f);
+         patch("GRADE3.GDS", gradeAt(2) + 12 + 8, six);  // DOYLE's quiz weighs 6, not 5
+       },
+       "GRADE3.GDS record 2: line 1, period 1: item 2 (9/28 Q 6) has no heading in the title "
+       "line",
+       false},
+      {"a column held twice",
+       [] {
+         patch("GRADE3.GDS", gradeAt(3) + 12, itemOf(3, 1));  // BAKER's test mark twice
+         patch("CLASS3.GDS", kLine2 + kEntries1, int16(2));
+       },
+       "GRADE3.GDS record 3: line 2, period 1: item 2 (9/21 T 10) is the column of item 1, held "
+       "twice",
+       false},
+      {"a title line out of date order",
+       [] {
+         const std::string title = fileBytes("GRADE3.GDS").substr(0, 24);
+         patch("GRADE3.GDS", 0, title.substr(12, 12) + title.substr(0, 12));
+       },
+       "GRADE3.GDS record 1: period 1: column 2 (9/21 T 10) is dated before column 1", true},
+      {"a heading whose description number is 0", [] { patch("GRADE3.GDS", 12 + 6, int16(0)); }, "",
+       false},
       {"a partial grade record",
        [] {
          std::string g = fileBytes("GRADE3.GDS");
@@ -117,6 +147,11 @@ TEST_F(CheckerTest, ACleanFolderPassesAndEachDamageIsOneLineNamingFileAndRecord)
   for (const Damage& d : damages()) {
     restore(clean);
     d.apply();
+    if (*d.line == '\0') {
+      EXPECT_EQ(check({}, out), 0) << d.what;
+      EXPECT_EQ(out, "no damage found\n") << d.what;
+      continue;
+    }
     EXPECT_EQ(check({}, out), 1) << d.what;
     EXPECT_EQ(out, std::string(d.line) + (d.repairable ? " (--repair mends this)" : "") + "\n")
         << d.what;
@@ -134,9 +169,13 @@ TEST_F(CheckerTest, RepairMendsWhatTheOtherFilesDetermineAfterACopy) {
     const Files damaged = snapshot();
     std::string out;
     const int status = check({"--repair"}, out);
-    EXPECT_EQ(status, d.repairable ? 0 : 1) << d.what << "\n" << out;
+    const bool noDamage = *d.line == '\0';
+    EXPECT_EQ(status, d.repairable || noDamage ? 0 : 1) << d.what << "\n" << out;
     if (!d.repairable) {
-      EXPECT_EQ(out, std::string(d.line) + "\n") << d.what;
+      // What cannot be derived is left exactly as it is: no mark dropped.
+      EXPECT_EQ(out, noDamage ? std::string("no damage found\n") : std::string(d.line) + "\n")
+          << d.what;
+      EXPECT_EQ(snapshot(), damaged) << d.what;
       continue;
     }
     EXPECT_EQ(out.substr(0, 9), "repaired ") << d.what;
@@ -164,6 +203,17 @@ TEST_F(CheckerTest, RepairInventsNoMark) {
   EXPECT_EQ(repaired.substr(0, 4 * 640), g.substr(0, 4 * 640));
   EXPECT_EQ(repaired.substr(4 * 640), newStudentGradeRecord().bytes);
   EXPECT_EQ(fileBytes("CLASS3.GDS").substr(kLine2 + kEntries1, 2), int16(1));
+}
+
+TEST_F(CheckerTest, RepairPutsHeadingsAndMarksBackInDateOrderAndKeepsEveryMark) {
+  const Files clean = buildSampleClasses();
+  const std::string title = fileBytes("GRADE3.GDS").substr(0, 24);
+  patch("GRADE3.GDS", 0, title.substr(12, 12) + title.substr(0, 12));
+  patch("GRADE3.GDS", gradeAt(2), itemOf(2, 2) + itemOf(2, 1));  // DOYLE's two marks swapped
+  std::string out;
+  EXPECT_EQ(check({"--repair"}, out), 0) << out;
+  EXPECT_EQ(fileBytes("GRADE3.GDS"), clean.at("GRADE3.GDS"));
+  EXPECT_EQ(fileBytes("CLASS3.GDS"), clean.at("CLASS3.GDS"));
 }
 
 TEST(DamageHint, OnlyADamagedFileSendsTheTeacherToTheCheck) {
