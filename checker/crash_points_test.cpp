@@ -143,7 +143,8 @@ std::vector<Operation> operations() {
        "YY"
        "\r"
        "0",
-       runAttendanceMenu},
+       runAttendanceMenu,
+       {"past the day count"}},
       {"record a day before the others",
        "1"
        "3\r"
@@ -272,7 +273,10 @@ std::vector<std::string> problemsAfter(const Operation& op, int* allowedFound = 
   }
   for (const Finding& f : checkDataFiles()) {
     const std::string text = findingText(f);
-    bool allowed = false;
+    // A stop before a replacement's rename leaves its NAME.new beside the
+    // file as it was.
+    bool allowed =
+        f.repairable && text.find(".new: an interrupted replacement of ") != std::string::npos;
     for (const std::string& a : op.allowed)
       allowed = allowed || (f.repairable && text.find(a) != std::string::npos);
     if (!allowed) problems.push_back(text);
