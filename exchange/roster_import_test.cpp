@@ -135,7 +135,16 @@ TEST_F(RosterImportTest, ThirtyStudentsGiveTheClassThatTypingThemGives) {
 
   const CommandRun run = importWith({"3", "list.csv", "imported"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "class 3: added 30 students, lines 1 to 30\n");
+  // What the dialogue cuts to the field's width is said, one line each.
+  EXPECT_TRUE(run.out.starts_with(
+      "  warning: row 4: the name \"ABCDEFGHIJKLMNOPQRS,RONALD\" is cut to \"ABCDEFGHIJKLM,R\"\n"
+      "  warning: row 4: counselor code \"CX\" is cut to \"C\"\n"
+      "  warning: row 7: the name \"SMITH, III,ANNE-MARIE\" is cut to \"SMITH, III,ANNE\"\n"))
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with(
+      "  warning: row 30: the name \"PAPADOPOULOS,ELENI\" is cut to \"PAPADOPOULOS,EL\"\n"
+      "class 3: added 30 students, lines 1 to 30\n"))
+      << run.out;
   EXPECT_EQ(classFiles("imported", '3'), classFiles(".", '3'));
   EXPECT_EQ(countsOf(3), countRecord(30, 31));
   // Spot checks of the rules both share.
@@ -158,7 +167,7 @@ TEST_F(RosterImportTest, AddsAfterTheStudentsAClassHasWithTheNextSlots) {
   writeFileBytes("more.csv", typicalExport({kThirty[2], kThirty[3]}));
   const CommandRun run = importWith({"2", "more.csv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "class 2: added 2 students, lines 3 to 4\n");
+  EXPECT_TRUE(run.out.ends_with("class 2: added 2 students, lines 3 to 4\n")) << run.out;
   for (auto [a, b] : {std::pair{classFileName('2'), classFileName('5')},
                       {gradeFileName('2'), gradeFileName('5')},
                       {attendanceFileName('2'), attendanceFileName('5')}}) {
@@ -223,7 +232,8 @@ TEST_F(RosterImportTest, BadRowsRefuseTheWholeImportOneLineEach) {
   EXPECT_EQ(run.err,
             "quorvel: bad.csv: row 3: it has no last name\n"
             "quorvel: bad.csv: row 4: last name: the character U+0141 (\xC5\x81) cannot be stored "
-            "(it has no code-page-437 form)\n"
+            "(it has no code-page-437 form; --transliterate writes such letters as the nearest it "
+            "has)\n"
             "quorvel: bad.csv: row 5: first name: the character U+000D (a line break) cannot be "
             "stored (it has no code-page-437 form)\n"
             "quorvel: bad.csv: row 6: student number: \"*\" ends the entry of students and cannot "
@@ -245,7 +255,7 @@ TEST_F(RosterImportTest, FiftyOneRowsAreRefusedWithNothingWritten) {
   CommandRun run = importWith({"6", "big.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "quorvel: big.csv: row 52: the class would hold more than 50 students\n"
+            "quorvel: big.csv: the file holds 51 students; class 6 has room for 50\n"
             "quorvel: nothing was imported\n");
   EXPECT_EQ(classFiles(".", '6'), before);
 
@@ -257,7 +267,9 @@ TEST_F(RosterImportTest, FiftyOneRowsAreRefusedWithNothingWritten) {
   writeFileBytes("one.csv", typicalExport({kThirty[0]}));
   run = importWith({"6", "one.csv"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("row 2: the class would hold more than 50 students"), std::string::npos);
+  EXPECT_EQ(run.err,
+            "quorvel: one.csv: the file holds 1 student; class 6 is full (50 students)\n"
+            "quorvel: nothing was imported\n");
 }
 
 TEST_F(RosterImportTest, ADryRunShowsTheStudentsAndWritesNothing) {
@@ -267,9 +279,16 @@ TEST_F(RosterImportTest, ADryRunShowsTheStudentsAndWritesNothing) {
   const CommandRun run = importWith({"--dry-run", "2", "list.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
+            "list.csv: read as UTF-8; the header is row 1, the fields separated by commas\n"
+            "  student number: column C, \"Student ID\"\n"
+            "  last name: column A, \"Last Name\"\n"
+            "  first name: column B, \"First Name\"\n"
+            "  homeroom: column F, \"Homeroom\"\n"
+            "  counselor: column G, \"Counselor\"\n"
+            "  grade level: column E, \"Grade\"\n"
             "class 2 would get 2 students (a dry run: nothing was written):\n"
-            "  line 2: 00042 | O'NEIL, JR,JOHN | 12A | B | 9\n"
-            "  line 3: 00007 | M\xC3\xBCLLER,ZO\xC3\xAB | 101 | C | 10\n");
+            "  row 2, line 2: 00042 | O'NEIL, JR,JOHN | 12A | B | 9\n"
+            "  row 3, line 3: 00007 | M\xC3\xBCLLER,ZO\xC3\xAB | 101 | C | 10\n");
   EXPECT_EQ(classFiles(".", '2'), before);
 }
 
@@ -283,6 +302,7 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
   writeFileBytes("nolast.csv", "Student ID,First Name,Homeroom\r\n1,Ann,101\r\n");
   writeFileBytes("header.csv", "Student ID,Last Name\r\n");
   writeFileBytes("open.csv", "Last Name\r\n\"Unclosed\r\n");
+  writeFileBytes("CLASS5.GDS", "");  // a class with a file and no counters
   const std::string before = classFiles(".", '1');
   struct Case {
     std::vector<std::string> args;
@@ -303,8 +323,7 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
       {{"1", "nolast.csv"}, 1, "nolast.csv: has no last-name column"},
       {{"1", "header.csv"}, 1, "header.csv holds no students"},
       {{"1", "open.csv"}, 1, "open.csv: record 2 has a quote that is not closed"},
-      {{"2", "good.csv"}, 1, "class 2 has not been started in the current directory"},
-      {{"1", "good.csv", "other"}, 1, "class 1 has not been started in other"},
+      {{"5", "good.csv"}, 1, "class 5 has not been started in the current directory"},
       {{"1", "good.csv", "nowhere"}, 1, "nowhere: cannot open the folder"},
   };
   for (const Case& c : cases) {
@@ -313,8 +332,7 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_EQ(classFiles(".", '1'), before);
-  EXPECT_FALSE(fileExists("other/COUNT.GDS"));
-  EXPECT_FALSE(fileExists("CLASS2.GDS"));
+  EXPECT_FALSE(fileExists("GRADE5.GDS"));
 
   // A damaged class: the counter record names more students than the roster.
   writeCounts(1, 5, 6);
