@@ -624,6 +624,7 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
       target.students.push_back(StudentRecord{roster[static_cast<size_t>(line - 1)]});
     }
     const RosterImport import = readRosterCsv(bytes, csvName, options, target);
+    if (!import.encodingNote.empty()) out << import.encodingNote << "\n";
     if (dryRun) {
       for (const std::string& line : import.layout) out << line << "\n";
     }
@@ -669,7 +670,6 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
     putRecord(countsFile, kCountRecordLength, classNumber, countRecord);
 
     const auto summary = [&] {
-      if (!import.encodingNote.empty()) out << import.encodingNote << "\n";
       for (const std::string& line : import.notes) out << "  " << line << "\n";
       for (const std::string& line : import.warnings) out << "  warning: " << line << "\n";
     };
