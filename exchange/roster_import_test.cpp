@@ -484,6 +484,9 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
   writeFileBytes("header.csv", "Student ID,Last Name\r\n");
   writeFileBytes("open.csv", "Last Name\r\n\"Unclosed\r\n");
   writeFileBytes("CLASS5.GDS", "");  // a class with a file and no counters
+  std::string huge = "Last Name\r\n";
+  while (huge.size() <= kCsvSizeLimit) huge += "Pupil,Ann\r\n";
+  writeFileBytes("huge.csv", huge);
   const std::string before = classFiles(".", '1');
   struct Case {
     std::vector<std::string> args;
@@ -503,6 +506,7 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
       {{"1", "binary.csv"}, 1, "binary.csv: is not a CSV file"},
       {{"1", "nolast.csv"}, 1, "nolast.csv: has no last-name column"},
       {{"1", "header.csv"}, 1, "header.csv holds no students"},
+      {{"1", "huge.csv"}, 1, "huge.csv: is larger than 4 MB, far more than a class list"},
       {{"1", "open.csv"}, 1, "open.csv: record 2 has a quote that is not closed"},
       {{"5", "good.csv"}, 1, "class 5 has not been started in the current directory"},
       {{"1", "good.csv", "nowhere"}, 1, "nowhere: cannot open the folder"},
