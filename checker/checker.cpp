@@ -53,35 +53,45 @@ struct HeldFile {
   }
 };
 
+// The files whose whole-file replacements a stop may leave before their
+// rename (a roster's is settled by settleRewrite).
+std::vector<std::string> replacedFiles() {
+  std::vector<std::string> replaced = {kCountFile, kInfoFile};
+  for (char digit = '1'; digit <= '7'; ++digit) {
+    for (const std::string& name :
+         {gradeFileName(digit), notesFileName(digit), attendanceFileName(digit)}) {
+      replaced.push_back(name);
+    }
+  }
+  return replaced;
+}
+
+// True when `entry` is a temporary a replacement of `name` writes: NAME.new,
+// or NAME.new-XXXXXX.
+bool isTemporaryOf(const std::string& entry, const std::string& name) {
+  const std::string stem = name + ".new";
+  return entry == stem || (entry.size() == stem.size() + 7 && entry.starts_with(stem + "-"));
+}
+
 class Checker {
  public:
   Checker(FileSystem& fs, bool repair) : fs_(fs), repair_(repair) {}
 
   void run() {
-    // Every file is read before anything is judged or changed: one that
-    // cannot be read ends the check here, with nothing changed.
-    file(kCountFile, kCountRecordLength);
-    for (char digit = '1'; digit <= '7'; ++digit) {
-      file(classFileName(digit), kClassRecordLength);
-      pendingRewrite(classFileName(digit));
-      file(gradeFileName(digit), kGradeRecordLength);
-      file(attendanceFileName(digit), kAttendanceRecordLength);
-      file(notesFileName(digit), kNoteRecordLength);
-    }
-    file(kInfoFile, kInfoRecordLength);
-
+    readEverything();
     HeldFile& counts = file(kCountFile, kCountRecordLength);
     completePartial(counts);
     for (int c = 1; c <= 7; ++c) checkClass(c);
     HeldFile& info = file(kInfoFile, kInfoRecordLength);
     completePartial(info);
+    for (const auto& [name, temporary] : leftovers_) checkInterruptedReplacement(name, temporary);
   }
 
   // Writes the changed files, each after a copy of what it held before.
   void save() {
     for (auto& [name, f] : files_) {
       if (!f.changed) continue;
-      if (f.exists) backUp(name, f.original);
+      if (f.exists) keepCopy(name, f.original);
       std::vector<std::string> records;
       for (int n = 1; n <= f.records(); ++n) records.push_back(f.record(n));
       replaceRecordFile(fs_, name, f.length, records);
@@ -105,16 +115,39 @@ class Checker {
     return files_.emplace(name, std::move(f)).first->second;
   }
 
-  // What a roster rewrite left as `name`.new holds, if there is one.
-  const std::optional<std::string>& pendingRewrite(const std::string& name) {
-    auto it = pending_.find(name);
-    if (it != pending_.end()) return it->second;
-    const std::string newName = name + ".new";
-    return pending_[name] = readWholeFileIfExists(fs_, newName, dataFileLimit(kClassRecordLength));
+  // Every file the check may consult, read before anything is judged or
+  // changed: one that cannot be read ends the check here, nothing changed.
+  void readEverything() {
+    file(kCountFile, kCountRecordLength);
+    for (char digit = '1'; digit <= '7'; ++digit) {
+      file(classFileName(digit), kClassRecordLength);
+      pendingBytes(classFileName(digit) + ".new");
+      file(gradeFileName(digit), kGradeRecordLength);
+      file(attendanceFileName(digit), kAttendanceRecordLength);
+      file(notesFileName(digit), kNoteRecordLength);
+    }
+    file(kInfoFile, kInfoRecordLength);
+    std::vector<std::string> entries;
+    if (fs_.listFolder(".", entries) != 0) failFileErrno(".", "cannot list the data directory");
+    std::sort(entries.begin(), entries.end());
+    for (const std::string& name : replacedFiles()) {
+      for (const std::string& entry : entries) {
+        if (!isTemporaryOf(entry, name)) continue;
+        pendingBytes(entry);
+        leftovers_.emplace_back(name, entry);
+      }
+    }
   }
 
-  // Copies `bytes`, what data file `name` held, to `name`.bak.
-  void backUp(const std::string& name, const std::string& bytes) {
+  // What the temporary file `name` holds, if it is there.
+  const std::optional<std::string>& pendingBytes(const std::string& name) {
+    auto it = pending_.find(name);
+    if (it != pending_.end()) return it->second;
+    return pending_[name] = readWholeFileIfExists(fs_, name, dataFileLimit(kGradeRecordLength));
+  }
+
+  // Copies `bytes`, what `name` held, to NAME.bak before a repair changes it.
+  void keepCopy(const std::string& name, const std::string& bytes) {
     replaceFilesInOrder(fs_, {{name + ".bak", bytes}});
   }
 
@@ -129,14 +162,22 @@ class Checker {
     findings.push_back({name, record, problem, static_cast<bool>(mend)});
   }
 
-  void completePartial(HeldFile& f) {
+  // A partial last record is completed from `blank` (a blank record of the
+  // file), or with zero bytes, as it reads, when none is given.
+  void completePartial(HeldFile& f, const std::string& blank = "") {
     if (!f.exists || !f.partial()) return;
-    report(f.name, f.records(),
-           "a partial record of " + std::to_string(f.bytes.size() % f.length) + " bytes", [&f] {
-             f.bytes.resize(static_cast<size_t>(f.records()) * f.length, '\0');
-             f.changed = true;
-             return std::string("completed with zero bytes");
-           });
+    const size_t held = f.bytes.size() % f.length;
+    report(
+        f.name, f.records(), "a partial record of " + std::to_string(held) + " bytes",
+        [&f, &blank, held] {
+          if (blank.empty()) {
+            f.bytes.resize(static_cast<size_t>(f.records()) * f.length, '\0');
+          } else {
+            f.bytes += blank.substr(held);
+          }
+          f.changed = true;
+          return std::string(blank.empty() ? "completed with zero bytes" : "completed with blanks");
+        });
   }
 
   void checkClass(int c) {
@@ -155,6 +196,26 @@ class Checker {
     settleRewrite(rosterName, count);
     HeldFile& roster = file(rosterName, kClassRecordLength);
     completePartial(roster);
+    const bool countsLost = counts.bytes.size() < static_cast<size_t>(c) * kCountRecordLength;
+    if (countsLost && roster.records() > 0) {
+      // The roster holds the students and their slots.
+      const int held = std::min(roster.records(), kMaxStudents);
+      const int highestHeld = highestSlot(roster, held);
+      report(kCountFile, c,
+             "missing: the counters of class " + std::to_string(c) + ", " + rosterName + " holds " +
+                 std::to_string(held) + (held == 1 ? " student" : " students"),
+             [&, held, highestHeld] {
+               count = held;
+               lastSlot = highestHeld;
+               storeCounts();
+               return "set from " + rosterName + ": " + std::to_string(held) +
+                      " students, last slot " + std::to_string(highestHeld);
+             });
+      if (!repair_) {
+        count = held;
+        lastSlot = highestHeld;
+      }
+    }
     if (count < 0 || count > kMaxStudents) {
       const int held = std::min(roster.records(), kMaxStudents);
       report(kCountFile, c,
@@ -194,7 +255,7 @@ class Checker {
         slotsSound = false;
         continue;
       }
-      highest = std::max(highest, slot);
+      if (slot <= lastSlot || slot <= gradeRecordsOf(digit)) highest = std::max(highest, slot);
       auto [it, fresh] = lineOfSlot.emplace(slot, line);
       if (!fresh) {
         report(
@@ -203,6 +264,7 @@ class Checker {
         slotsSound = false;
       }
     }
+    if (!slotsHaveRecords(digit, roster.name, slots, lastSlot)) slotsSound = false;
     if (lastSlot < highest || lastSlot >= 32767 || (count == 0 && lastSlot < 0)) {
       report(kCountFile, c,
              "class " + std::to_string(c) + " has last slot " + std::to_string(lastSlot) +
@@ -219,12 +281,56 @@ class Checker {
     checkNotes(digit);
   }
 
+  // The highest slot in 2 to 32766 of roster lines 1 to `lines`, at least 1.
+  static int highestSlot(const HeldFile& roster, int lines) {
+    int highest = 1;
+    for (int line = 1; line <= lines; ++line) {
+      const int slot = StudentRecord{roster.record(line)}.recordSlot();
+      if (slot >= 2 && slot < 32767) highest = std::max(highest, slot);
+    }
+    return highest;
+  }
+
+  int gradeRecordsOf(char digit) {
+    return file(gradeFileName(digit), kGradeRecordLength).records();
+  }
+
+  // A slot above the last slot given whose grade record is not there either
+  // is no slot the program gave (a damaged byte): reported, never followed.
+  bool slotsHaveRecords(char digit, const std::string& rosterName, const std::vector<int>& slots,
+                        int lastSlot) {
+    const int gradeRecords = gradeRecordsOf(digit);
+    bool sound = true;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const int slot = slots[i];
+      if (slot < 2 || slot >= 32767 || slot <= lastSlot || slot <= gradeRecords) continue;
+      report(rosterName, static_cast<int>(i) + 1,
+             "slot " + std::to_string(slot) + " is above the last slot " +
+                 std::to_string(lastSlot) + " and names no record of " + gradeFileName(digit));
+      sound = false;
+    }
+    return sound;
+  }
+
+  // A whole-file replacement a stop left as NAME.new before its rename: the
+  // file itself is still the one before it, so it is dropped (a roster's
+  // is settled by settleRewrite). The repair keeps a copy as NAME.new.bak.
+  void checkInterruptedReplacement(const std::string& name, const std::string& pending) {
+    report(pending, 0, "an interrupted replacement of " + name + ", to be dropped", [&] {
+      keepCopy(name + ".new", *pendingBytes(pending));
+      if (fs_.unlink(pending.c_str()) != 0 && errno != ENOENT) {
+        failFileErrno(pending, "cannot delete");
+      }
+      return std::string("dropped");
+    });
+  }
+
   // A roster rewrite a stop left as NAME.new: finished when it holds exactly
   // the counted students, dropped otherwise, as the program does.
   void settleRewrite(const std::string& name, int count) {
-    const std::optional<std::string> pendingBytes = pendingRewrite(name);
-    if (!pendingBytes) return;
-    const std::string& pending = *pendingBytes;
+    const std::optional<std::string>& pendingFile = pendingBytes(name + ".new");
+    if (!pendingFile) return;
+    const std::string& pending = *pendingFile;
     const bool finish =
         pending.size() == static_cast<size_t>(std::max(count, 0)) * kClassRecordLength;
     if (!repair_) {
@@ -240,7 +346,7 @@ class Checker {
       return;
     }
     const HeldFile& before = file(name, kClassRecordLength);
-    if (before.exists && finish) backUp(name, before.original);
+    if (finish && before.exists) keepCopy(name, before.original);
     if (finish) {
       commitReplacement(fs_, name);
     } else {
@@ -249,17 +355,14 @@ class Checker {
     changes.push_back(name + ".new: an interrupted rewrite of " + name + "; " +
                       (finish ? "put in place" : "dropped"));
     files_.erase(name);
-    file(name, kClassRecordLength);  // as the rewrite left it
   }
-
-  static bool soundWeight(float w) { return w >= 0 && w <= 999; }
 
   // An item as entered: a date with a month and day of month, a weight.
   static bool isItem(const GradeRecord& record, int period, int k) {
     ParsedEntry e = parseEntry(entryArea(record, period), k);
     const double month = numericValue(e.month);
     const double day = numericValue(e.day);
-    return soundWeight(e.weight) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    return isWeight(e.weight) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
   }
 
   // An item place never written: zero bytes (a new record) or blanks.
@@ -268,11 +371,69 @@ class Checker {
     return bytes == std::string(bytes.size(), '\0') || bytes == std::string(bytes.size(), ' ');
   }
 
+  // An entry as the findings name it: its date, identifier and weight.
+  static std::string entryName(const GradeEntry& entry) {
+    const ParsedEntry e = parseEntry(entry);
+    return e.month + "/" + e.day + " " + e.identifier + numberText(e.weight);
+  }
+
+  // The headings of a period stand in date order, as the editors insert
+  // them. The repair sorts them (those of one date keep their order); the
+  // students' marks stay with their headings, which are found by date,
+  // identifier and weight, not by place.
+  void checkTitleOrder(HeldFile& grades, GradeRecord& title, int period, int columns) {
+    for (int k = 2; k <= columns; ++k) {
+      if (dateKeyAt(title, period, k - 1) <= dateKeyAt(title, period, k)) continue;
+      report(grades.name, 1,
+             "period " + std::to_string(period) + ": column " + std::to_string(k) + " (" +
+                 entryName(entryAt(title, period, k)) + ") is dated before column " +
+                 std::to_string(k - 1),
+             [&grades, &title, period, columns] {
+               std::vector<GradeEntry> headings;
+               for (int c = 1; c <= columns; ++c) headings.push_back(entryAt(title, period, c));
+               std::stable_sort(headings.begin(), headings.end(),
+                                [](const GradeEntry& a, const GradeEntry& b) {
+                                  return dateKey(entryDate(a)) < dateKey(entryDate(b));
+                                });
+               for (int c = 1; c <= columns; ++c) setEntryAt(title, period, c, headings[c - 1]);
+               grades.setRecord(1, title.bytes);
+               return std::string("put in date order, the marks staying with their headings");
+             });
+      return;
+    }
+  }
+
+  // Every mark of a student belongs to a heading of the title line, and no
+  // two of his marks to the same one: a mark without its heading, or the
+  // second of a column, is seen by no editor and no printout, yet counts in
+  // his average. Neither is mended: which mark is meant is not in the files.
+  void checkColumnsHeld(const std::string& file, int slot, const std::string& which,
+                        const GradeRecord& record, const GradeRecord& title, int period,
+                        int entries, int columns) {
+    for (int k = 1; k <= entries; ++k) {
+      const GradeEntry item = entryAt(record, period, k);
+      const std::string named = "item " + std::to_string(k) + " (" + entryName(item) + ")";
+      bool headed = columns < 0;  // a damaged title line is reported already
+      for (int c = 1; c <= columns && !headed; ++c) {
+        headed = sameColumn(item, entryAt(title, period, c));
+      }
+      if (!headed) report(file, slot, which + ": " + named + " has no heading in the title line");
+      for (int j = 1; j < k; ++j) {
+        if (!sameColumn(entryAt(record, period, j), item)) continue;
+        report(
+            file, slot,
+            which + ": " + named + " is the column of item " + std::to_string(j) + ", held twice");
+        break;
+      }
+    }
+  }
+
   void checkGrades(char digit, HeldFile& roster, const std::vector<int>& slots) {
     HeldFile& grades = file(gradeFileName(digit), kGradeRecordLength);
     if (!grades.exists && slots.empty()) return;
     completePartial(grades);
     GradeRecord title{grades.record(1)};
+    int columnsOf[3] = {-1, -1, -1};  // by period; -1: a damaged title line
     for (int period = 1; period <= 2; ++period) {
       const size_t at = GradeRecord::resultOffset(period);
       const int columns = isBlankInt16(title.bytes, at) ? 0 : int16At(title.bytes, at);
@@ -281,28 +442,28 @@ class Checker {
                "period " + std::to_string(period) + " has " + std::to_string(columns) + " columns");
         continue;
       }
+      columnsOf[period] = columns;
+      checkTitleOrder(grades, title, period, columns);
       for (int k = 1; k <= columns; ++k) {
         ParsedEntry e = parseEntry(entryArea(title, period), k);
-        if (!soundWeight(e.weight)) {
+        if (!isWeight(e.weight)) {
           report(grades.name, 1,
                  "column " + std::to_string(k) + " of period " + std::to_string(period) +
-                     " has a weight that is not a number from 0 to 999");
+                     " has a weight that is not a number above 0 and below 1000");
+          columnsOf[period] = -1;  // the marks of that column cannot be matched to it
         }
-        if (!e.valueBlank) descriptionNumbers_.push_back({e.value, k, period});
+        // 0, like two blanks, is a heading without a description.
+        if (!e.valueBlank && e.value != 0) descriptionNumbers_.push_back({e.value, k, period});
       }
     }
     for (size_t i = 0; i < slots.size(); ++i) {
       const int line = static_cast<int>(i) + 1;
       const int slot = slots[i];
       if (slot > grades.records()) {
-        report(grades.name, slot, "missing: the grade record of line " + std::to_string(line),
-               [&grades, slot] {
-                 for (int n = grades.records() + 1; n <= slot; ++n) {
-                   grades.setRecord(n, newStudentGradeRecord().bytes);
-                 }
-                 return std::string("written blank (no marks)");
-               });
-        if (!repair_) continue;
+        // His marks are lost or his slot is wrong: a blank record would
+        // hide which.
+        report(grades.name, slot, "missing: the grade record of line " + std::to_string(line));
+        continue;
       }
       StudentRecord student{roster.record(line)};
       GradeRecord record{grades.record(slot)};
@@ -321,7 +482,7 @@ class Checker {
           // A damaged item is no item never written: nothing to derive.
           report(grades.name, slot,
                  which + ": item " + std::to_string(items + 1) +
-                     " has no date or a weight that is not a number from 0 to 999");
+                     " has no date or a weight that is not a number above 0 and below 1000");
           continue;
         }
         if (entries < 0 || entries > GradeRecord::kEntriesPerPeriod || items < entries) {
@@ -336,6 +497,8 @@ class Checker {
           if (!repair_) continue;
           entries = items;
         }
+        checkColumnsHeld(grades.name, slot, which, record, title, period, entries,
+                         columnsOf[period]);
         // Items in date order, and the average they give.
         bool ordered = true;
         for (int k = 2; k <= entries; ++k) {
@@ -381,7 +544,7 @@ class Checker {
   void checkAttendance(char digit, const std::vector<int>& slots) {
     HeldFile& attendance = file(attendanceFileName(digit), kAttendanceRecordLength);
     if (!attendance.exists && slots.empty()) return;
-    completePartial(attendance);
+    completePartial(attendance, blankAttendanceRecord().bytes);
     if (attendance.records() < 4) {
       report(attendance.name, 0, "the table of days (records 1 to 4) is missing", [&attendance] {
         for (int r = attendance.records() + 1; r <= 4; ++r) {
@@ -415,6 +578,7 @@ class Checker {
       }
       previous = key;
     }
+    checkPastDayCount(attendance, slots, days);
     for (size_t i = 0; i < slots.size(); ++i) {
       const int n = AttendanceRecord::forSlot(slots[i]);
       const std::string whose = "line " + std::to_string(i + 1);
@@ -430,6 +594,50 @@ class Checker {
       // The counters are a tally of their own: the program's rules (a
       // correction raises none, a mark replaced keeps the earlier rise) let
       // them differ from the marks, so they are not checked against them.
+    }
+  }
+
+  // Positions past the day count are blanks in the table and in every
+  // student's record. Characters of the table there are what a stop while a
+  // day was added left: the day was never counted, and the repair blanks
+  // them. A student's marks there mean a day count that was lowered: which
+  // day they belong to is not known, so they are only reported.
+  void checkPastDayCount(HeldFile& attendance, const std::vector<int>& slots, int days) {
+    auto firstPast = [days](const AttendanceRecord& r) {
+      for (int i = days + 1; i <= AttendanceRecord::kDays; ++i) {
+        if (r.mark(i) != ' ') return i;
+      }
+      return 0;
+    };
+    bool marksPast = false;
+    // A partial last record is completed with blanks, not read here.
+    const int whole = attendance.records() - (attendance.partial() ? 1 : 0);
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const int n = AttendanceRecord::forSlot(slots[i]);
+      if (n > whole) continue;
+      const int at = firstPast(AttendanceRecord{attendance.record(n)});
+      if (at == 0) continue;
+      marksPast = true;
+      report(attendance.name, n,
+             "line " + std::to_string(i + 1) + " has a mark at position " + std::to_string(at) +
+                 ", past the day count " + std::to_string(days));
+    }
+    for (int r = 1; r <= std::min(4, whole); ++r) {
+      AttendanceRecord header{attendance.record(r)};
+      const int at = firstPast(header);
+      if (at == 0) continue;
+      const std::string problem = "a character of the table of days at position " +
+                                  std::to_string(at) + ", past the day count " +
+                                  std::to_string(days);
+      if (marksPast) {
+        report(attendance.name, r, problem);
+        continue;
+      }
+      report(attendance.name, r, problem, [&attendance, header, r, days]() mutable {
+        for (int i = days + 1; i <= AttendanceRecord::kDays; ++i) header.setMark(i, ' ');
+        attendance.setRecord(r, header.bytes);
+        return std::string("blanked past the day count");
+      });
     }
   }
 
@@ -453,6 +661,7 @@ class Checker {
                return "set to " + std::to_string(held);
              });
     }
+    checkCounterCoversNames(notes, numbers, counter);
     for (const Description& d : numbers) {
       if (d.number < 2 || d.number > std::max(counter, 1)) {
         report(gradeFileName(digit), 1,
@@ -467,10 +676,37 @@ class Checker {
     int number, column, period;
   };
 
+  // The counter names the last description given; one below a description
+  // a column names would give that description's record to the next one.
+  // The records held determine it.
+  void checkCounterCoversNames(HeldFile& notes, const std::vector<Description>& numbers,
+                               int& counter) {
+    const int held = std::max(notes.records(), 1);
+    const Description* highest = nullptr;
+    for (const Description& d : numbers) {
+      if (d.number <= held && (highest == nullptr || d.number > highest->number)) highest = &d;
+    }
+    if (highest == nullptr || highest->number <= std::max(counter, 1)) return;
+    report(notes.name, 1,
+           "the last description is counted as " + std::to_string(counter) + ", column " +
+               std::to_string(highest->column) + " of period " + std::to_string(highest->period) +
+               " names description " + std::to_string(highest->number),
+           [&notes, held] {
+             std::string r = notes.record(1);
+             putInt16(r, 0, 2, held);
+             notes.setRecord(1, r);
+             return "set to " + std::to_string(held) + ", the last record held";
+           });
+    counter = held;
+  }
+
   FileSystem& fs_;
   bool repair_;
   std::map<std::string, HeldFile> files_;
+  // Temporary files by name: what each holds, nothing when it is not there.
   std::map<std::string, std::optional<std::string>> pending_;
+  // The replacements a stop left: the file and its temporary.
+  std::vector<std::pair<std::string, std::string>> leftovers_;
   std::vector<Description> descriptionNumbers_;
 };
 

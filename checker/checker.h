@@ -30,14 +30,20 @@ std::string findingText(const Finding& finding);
 // naming it: it is never taken for a missing one.
 std::vector<Finding> checkDataFiles(FileSystem& fs);
 
-// Mends what can be derived in the current directory: counts, last slots,
-// entry counts, averages and the order of a student's items, description
-// counters, partial records (completed with zero
-// bytes, as they read), missing records of students (blank: no mark is
-// guessed), an interrupted roster rewrite (finished or dropped as the
-// program does). Copies each file to NAME.bak before changing it. Returns a
-// line per change. Every file is read before anything is changed: a file
-// that cannot be read throws Failure naming it, and nothing is changed.
+// Mends what can be derived in the current directory: counts and last
+// slots (from the roster when COUNT.GDS has lost them), entry counts,
+// averages, the order of a student's items and of the headings of a title
+// line (the marks stay with their headings), description counters,
+// partial records (attendance records completed with blanks, others with
+// zero bytes, as they read), missing attendance records of students (blank:
+// no mark is guessed), characters of the table of days past its count, an
+// interrupted roster rewrite (finished or dropped as the program does) and
+// other replacements a stop left before their rename (dropped). A missing
+// grade record, a slot that names none, a mark without its heading and a
+// column a student holds twice are only reported. Copies each file
+// to NAME.bak before changing it. Returns a line per change. Every file is
+// read before anything is changed: a file that cannot be read throws Failure
+// naming it, and nothing is changed.
 std::vector<std::string> repairDataFiles(FileSystem& fs);
 
 // What the program says after the message of a failure that ends it: for a
@@ -47,8 +53,7 @@ std::string damageHint(const std::string& failureMessage);
 // The command: `args` are what follows "--check" ("--repair" and a folder,
 // in any order). Writes findings or changes to `out`, errors to `err`.
 // Returns 0 when the folder is clean (after a repair: when nothing is left
-// that could not be mended), 1 otherwise (also when a file could not be
-// read), 2 for a bad command line.
+// that could not be mended), 1 otherwise, 2 for a bad command line.
 int runCheckCommand(FileSystem& fs, const std::vector<std::string>& args, std::ostream& out,
                     std::ostream& err);
 

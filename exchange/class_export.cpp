@@ -1,9 +1,6 @@
 #include "exchange/class_export.h"
 
-#include <xlsxwriter.h>
-
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 #include "console/cp437.h"
 #include "exchange/csv.h"
 #include "exchange/exchange_files.h"
+#include "exchange/workbook_module.h"
 #include "pattend/attendance_file.h"
 #include "pgrades/grade_file.h"
 #include "records/attendance_record.h"
@@ -128,8 +126,7 @@ ClassTables readClassTables(FileSystem& fs, int classNumber) {
   }
   DayTable days;
   std::optional<RecordFile> attendance;
-  struct stat st;
-  if (fs.lstat(attendanceFileName(digit).c_str(), &st) == 0) {
+  if (pathExists(fs, attendanceFileName(digit))) {
     attendance.emplace(fs, attendanceFileName(digit), kAttendanceRecordLength);
     days = readDayTable(*attendance);
   }
@@ -257,37 +254,14 @@ constexpr size_t kMaxWorkbookBytes = 64 << 20;
 
 void writeWorkbook(FileSystem& fs, const std::vector<const Table*>& tables,
                    const std::string& path) {
+  static const auto* const module =
+      static_cast<const WorkbookModule*>(moduleTable("workbook", "the workbook writer"));
   // The library writes a workbook to a file it names itself: it is made in a
   // private folder, then written to `path` as any other whole file.
   const PrivateFolder folder;
   const std::string made = folder.path() + "/workbook.xlsx";
-  lxw_workbook* workbook = workbook_new(made.c_str());
-  if (workbook == nullptr) failFile(path, "cannot create the workbook");
-  lxw_format* bold = workbook_add_format(workbook);
-  format_set_bold(bold);
-  for (const Table* table : tables) {
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, table->title.c_str());
-    for (size_t r = 0; r < table->rows.size(); ++r) {
-      const std::vector<SheetCell>& row = table->rows[r];
-      for (size_t c = 0; c < row.size(); ++c) {
-        const SheetCell& cell = row[c];
-        const auto rowAt = static_cast<lxw_row_t>(r);
-        const auto colAt = static_cast<lxw_col_t>(c);
-        // A text cell is a string, never a formula, whatever it begins with.
-        if (cell.kind == SheetCell::Kind::kText) {
-          worksheet_write_string(sheet, rowAt, colAt, cell.text.c_str(), r == 0 ? bold : nullptr);
-        } else if (cell.kind == SheetCell::Kind::kNumber) {
-          worksheet_write_number(sheet, rowAt, colAt, cell.number, r == 0 ? bold : nullptr);
-        }
-      }
-    }
-    worksheet_freeze_panes(sheet, 1, 0);
-    worksheet_set_column(sheet, 1, 2, 16, nullptr);
-  }
-  const lxw_error error = workbook_close(workbook);
-  if (error != LXW_NO_ERROR) {
-    failFile(path, std::string("cannot write the workbook: ") + lxw_strerror(error));
-  }
+  const std::string error = module->write(tables, made);
+  if (!error.empty()) failFile(path, error);
   replaceWholeFile(fs, path, readWholeFile(fs, made, kMaxWorkbookBytes));
 }
 

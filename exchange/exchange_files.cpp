@@ -48,11 +48,7 @@ ClassCounts startedClassCounts(FileSystem& fs, int classNumber, const std::strin
   const std::string where = folder.empty() ? "the current directory" : folder;
   const std::string missing =
       "class " + std::to_string(classNumber) + " has not been started in " + where;
-  struct stat st;
-  if (fs.lstat(kCountFile, &st) != 0) {
-    if (errno == ENOENT) throw Failure(missing);
-    failFileErrno(kCountFile, "cannot open");
-  }
+  if (!pathExists(fs, kCountFile)) throw Failure(missing);
   ClassCounts counts = readClassCounts(fs, classNumber);
   if (counts.lastSlot < 1) throw Failure(missing);
   return counts;

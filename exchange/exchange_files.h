@@ -47,6 +47,10 @@ ClassCounts startedClassCounts(FileSystem& fs, int classNumber, const std::strin
 // not created. A file that exists and cannot be read throws Failure naming it.
 std::vector<std::string> readAllRecords(FileSystem& fs, const std::string& name, size_t length);
 
+// The most a CSV file given to an import may hold: a class list or a
+// gradebook of a class is far smaller, a school's whole roster still within.
+inline constexpr size_t kCsvSizeLimit = 4 << 20;
+
 // Writes the message of `failure` to `err` as "quorvel: message". For a
 // damaged file it adds what `quorvel --check` finds in the files of class
 // `classNumber` in `folder`, one line each, and how to mend them.

@@ -27,6 +27,7 @@ class PdfFolderPort : public PrinterPort {
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
   void nameJob(std::string_view title) override { title_ = title; }
   void endJob() override;
+  bool continuousPaper() const override { return raw_.continuousPaper(); }
   // The failure of the last PDF that could not be written ("" when none).
   const std::string& pdfFailure() const { return pdfFailure_; }
 

@@ -27,7 +27,7 @@ bool sameFile(FileSystem& fs, const std::string& a, const std::string& b) {
 int renderCommand(FileSystem& fs, const std::string& in, const std::string& out) {
   std::string bytes;
   try {
-    bytes = readWholeFile(fs, in, kMaxInput, Readable::kAnyFile);
+    bytes = readWholeFile(fs, in, kMaxInput, Readable::kAnyFile, "any printout");
   } catch (const Failure& e) {
     std::fprintf(stderr, "quorvel: %s\n", e.what());
     return 1;

@@ -140,7 +140,8 @@ std::string fileKindText(mode_t mode) {
   return "a special file";
 }
 
-std::string readWholeFile(FileSystem& fs, const std::string& path, size_t limit, Readable kind) {
+std::string readWholeFile(FileSystem& fs, const std::string& path, size_t limit, Readable kind,
+                          std::string_view whatItIs) {
   const bool regularOnly = kind == Readable::kRegularFile;
   const int flags = O_RDONLY | O_NOCTTY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOFOLLOW : 0);
   const int fd = fs.open(path.c_str(), flags, 0);
@@ -158,7 +159,7 @@ std::string readWholeFile(FileSystem& fs, const std::string& path, size_t limit,
     const auto tooLarge = [&] {
       const std::string size = limit % (1 << 20) == 0 ? std::to_string(limit >> 20) + " MB"
                                                       : std::to_string(limit) + " bytes";
-      failFile(path, "larger than " + size + ", too large to be read");
+      failFile(path, "is larger than " + size + ", far more than " + std::string(whatItIs));
     };
     if (S_ISREG(st.st_mode)) {
       if (static_cast<size_t>(st.st_size) > limit) tooLarge();
@@ -179,6 +180,11 @@ std::string readWholeFile(FileSystem& fs, const std::string& path, size_t limit,
   }
   fs.close(fd);  // a file opened for reading has nothing to lose
   return bytes;
+}
+
+bool pathExists(FileSystem& fs, const std::string& path) {
+  struct stat st;
+  return statusOf(fs, path, st);
 }
 
 std::optional<std::string> readWholeFileIfExists(FileSystem& fs, const std::string& path,

@@ -24,16 +24,23 @@ enum class Readable {
   kAnyFile,
 };
 
-// The whole content of `path`. Throws Failure naming it: "<path>: cannot
-// open: <cause>" (a missing file too), "<path>: cannot read: <cause>",
-// "<path>: not a regular file (a FIFO)", "<path>: larger than <limit>".
+// The whole content of `path`, never more than `limit` bytes read. Throws
+// Failure naming it: "<path>: cannot open: <cause>" (a missing file too),
+// "<path>: cannot read: <cause>", "<path>: not a regular file (a FIFO)",
+// "<path>: is larger than <limit>, far more than <whatItIs>".
 std::string readWholeFile(FileSystem& fs, const std::string& path, size_t limit,
-                          Readable kind = Readable::kRegularFile);
+                          Readable kind = Readable::kRegularFile,
+                          std::string_view whatItIs = "a data file can hold");
 
 // The same, but nothing (not a failure) when `path` does not exist at all.
 // A file that exists and cannot be read is a failure, never missing.
 std::optional<std::string> readWholeFileIfExists(FileSystem& fs, const std::string& path,
                                                  size_t limit);
+
+// Whether something (of any kind) has the name `path`. A failure other than
+// its absence (no permission to search the folder, a disk error) throws
+// Failure naming it.
+bool pathExists(FileSystem& fs, const std::string& path);
 
 // "a FIFO", "a device", "a folder", "a symbolic link", "a socket" or
 // "a special file": what a file of mode `mode` that is not a regular file is.

@@ -72,7 +72,7 @@ TEST_F(WholeFileTest, ReadingWholeNamesTheFileWhenItCannotAndTellsMissingFromUnr
     const char* message;
   };
   const Case cases[] = {
-      {"big.csv", 99, "big.csv: larger than 99 bytes, too large to be read"},
+      {"big.csv", 99, "big.csv: is larger than 99 bytes, far more than a data file can hold"},
       {"folder", 100, "folder: not a regular file (a folder)"},
       {"pipe", 100, "pipe: not a regular file (a FIFO)"},
       {"link", 100, "link: not a regular file (a symbolic link)"},
