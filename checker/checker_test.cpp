@@ -1,10 +1,15 @@
 #include "checker/checker.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -16,6 +21,7 @@
 #include "records/fields.h"
 #include "records/grade_record.h"
 #include "records/student_record.h"
+#include "tests/fault_file_system.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -24,9 +30,10 @@ namespace {
 class CheckerTest : public DataDirTest {
  protected:
   // Runs the command; returns its exit status, its output in `out`.
-  int check(const std::vector<std::string>& args, std::string& out) {
+  int check(const std::vector<std::string>& args, std::string& out,
+            FileSystem& fs = realFileSystem()) {
     std::ostringstream o, e;
-    int status = runCheckCommand(realFileSystem(), args, o, e);
+    int status = runCheckCommand(fs, args, o, e);
     out = o.str() + e.str();
     return status;
   }
@@ -412,6 +419,116 @@ TEST_F(CheckerTest, TheFolderAndTheOptionsComeFromTheCommandLine) {
   patch("COUNT.GDS", 12, int16(30));
   EXPECT_EQ(check({dataDir()}, out), 1);
   EXPECT_EQ(check({dataDir(), "--repair"}, out), 0) << out;
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A grade file that is there but cannot be read is never taken for a
+// missing one: the check and the repair say so, naming it, exit 1, and not
+// a byte of any file changes (the repair would otherwise mend the count).
+TEST_F(CheckerTest, AFileThatCannotBeReadIsReportedAndNothingIsChanged) {
+  buildSampleClasses();
+  patch("COUNT.GDS", 12, int16(60));
+  const Files before = snapshot();
+  struct Case {
+    const char* what;
+    int error;
+    bool atFirstRead;
+    const char* message;
+  } cases[] = {
+      {"no permission", EACCES, false, "quorvel: GRADE3.GDS: cannot open: Permission denied\n"},
+      {"EIO at the open", EIO, false, "quorvel: GRADE3.GDS: cannot open: input/output error\n"},
+      {"EIO at the first read", EIO, true,
+       "quorvel: GRADE3.GDS: cannot read: input/output error\n"},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--repair"}}) {
+      FaultFileSystem faults;
+      faults.failPath("GRADE3.GDS", c.error);
+      if (c.atFirstRead) faults.failFirstReadOnly();
+      std::string out;
+      EXPECT_EQ(check(args, out, faults), 1) << c.what;
+      EXPECT_EQ(out, c.message) << c.what;
+      EXPECT_EQ(snapshot(), before) << c.what;
+    }
+  }
+}
+
+// The same as a user who may not read the grade file (the tests run as
+// root: the check runs in a child that has become nobody).
+TEST_F(CheckerTest, AUserWhoCannotReadAFileGetsItNamedAndChangesNothing) {
+  buildSampleClasses();
+  patch("COUNT.GDS", 12, int16(60));
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  for (const auto& [name, bytes] : snapshot()) ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod("GRADE3.GDS", 0600), 0);
+  const Files before = snapshot();
+  for (const char* option : {"", "--repair"}) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+      std::ostringstream o, e;
+      std::vector<std::string> args;
+      if (*option != '\0') args.emplace_back(option);
+      const int status = runCheckCommand(realFileSystem(), args, o, e);
+      const std::string text = o.str() + e.str();
+      [[maybe_unused]] ssize_t ignored = ::write(pipeEnds[1], text.data(), text.size());
+      _exit(status);
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << option;
+    EXPECT_EQ(text, "quorvel: GRADE3.GDS: cannot open: Permission denied\n") << option;
+    EXPECT_EQ(snapshot(), before) << option;
+  }
+}
+
+// A FIFO, a folder or a link in place of a data file is refused at once,
+// named, without waiting for a writer: the check does not hang.
+TEST_F(CheckerTest, ADataFileThatIsNoRegularFileIsNamedAtOnce) {
+  buildSampleClasses();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* kind;
+  } cases[] = {
+      {"atten3.GDS", [] { ASSERT_EQ(::mkfifo("atten3.GDS", 0600), 0); }, "a FIFO"},
+      {"NOTES3.GDS", [] { ASSERT_EQ(::mkdir("NOTES3.GDS", 0700), 0); }, "a folder"},
+      {"CLASS5.GDS", [] { ASSERT_EQ(::symlink("CLASS3.GDS", "CLASS5.GDS"), 0); },
+       "a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = fileBytes(c.name);
+    ASSERT_EQ(std::remove(c.name), 0);
+    c.make();
+    const Files before = snapshot();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--repair"}}) {
+      std::string out;
+      EXPECT_EQ(check(args, out), 1) << c.name;
+      EXPECT_EQ(out, "quorvel: " + std::string(c.name) + ": not a regular file (" + c.kind + ")\n");
+      EXPECT_EQ(snapshot(), before) << c.name;
+    }
+    std::filesystem::remove(c.name);
+    writeFileBytes(c.name, bytes);
+  }
 }
 
 }  // namespace

@@ -25,7 +25,11 @@ inline Files snapshot() {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
-    files[name] = fileBytes(name);
+    // What is no regular file is not opened (a FIFO would hold the test up).
+    const auto type = std::filesystem::symlink_status(entry.path()).type();
+    files[name] = type == std::filesystem::file_type::regular
+                      ? fileBytes(name)
+                      : "(not a file: " + std::to_string(static_cast<int>(type)) + ")";
   }
   return files;
 }

@@ -21,7 +21,7 @@ void RecordFile::open() {
   // data file is refused at once.
   fd_ = fs_->open(name_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd_ < 0) {
-    if (errno == ELOOP) failFile(name_, "cannot open: not a regular file (a symbolic link)");
+    if (errno == ELOOP) failFile(name_, "not a regular file (a symbolic link)");
     failFileErrno(name_, "cannot open");
   }
   struct stat st;
@@ -32,7 +32,7 @@ void RecordFile::open() {
     fd_ = -1;
     errno = saved;
     if (!known) failFileErrno(name_, "cannot open");
-    failFile(name_, "cannot open: not a regular file (" + fileKindText(st.st_mode) + ")");
+    failFile(name_, "not a regular file (" + fileKindText(st.st_mode) + ")");
   }
 }
 

@@ -51,14 +51,28 @@ TEST_F(RecordFileTest, WritesGoToTheFileAtOnceAndExtendIt) {
   EXPECT_EQ(fileBytes("COUNT.GDS").substr(0, 6), "123456");
 }
 
+// What is no regular file is refused at once, named, and left as it is: a
+// FIFO is not waited on, a link not followed (nor a dangling one created).
 TEST_F(RecordFileTest, AFileThatCannotBeOpenedIsAFailureNamingIt) {
   std::filesystem::create_directory("GRADE1.GDS");
-  try {
-    RecordFile file(realFileSystem(), "GRADE1.GDS", 640);
-    FAIL() << "opened a directory";
-  } catch (const Failure& f) {
-    EXPECT_NE(std::string(f.what()).find("GRADE1.GDS"), std::string::npos) << f.what();
+  ASSERT_EQ(::mkfifo("atten1.GDS", 0600), 0);
+  writeFileBytes("victim", "old");
+  ASSERT_EQ(::symlink("victim", "CLASS1.GDS"), 0);
+  ASSERT_EQ(::symlink("none", "NOTES1.GDS"), 0);
+  for (const auto& [name, message] : std::vector<std::pair<std::string, std::string>>{
+           {"GRADE1.GDS", "GRADE1.GDS: cannot open: Is a directory"},
+           {"atten1.GDS", "atten1.GDS: not a regular file (a FIFO)"},
+           {"CLASS1.GDS", "CLASS1.GDS: not a regular file (a symbolic link)"},
+           {"NOTES1.GDS", "NOTES1.GDS: not a regular file (a symbolic link)"}}) {
+    try {
+      RecordFile file(realFileSystem(), name, 640);
+      ADD_FAILURE() << "opened " << name;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.what(), message);
+    }
   }
+  EXPECT_EQ(fileBytes("victim"), "old");
+  EXPECT_FALSE(fileExists("none"));
 }
 
 TEST_F(RecordFileTest, ReplacingAFileIsAllOrNothing) {
