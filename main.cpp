@@ -18,6 +18,7 @@
 #include "exchange/roster_import.h"
 #include "printout/ports.h"
 #include "printout/render_command.h"
+#include "records/record_book_lock.h"
 #include "roru/main_menu.h"
 
 namespace {
@@ -114,8 +115,19 @@ int main(int argc, char** argv) {
   if (argc > 1) return runCommand(argc, argv);
   std::string error;
   int status = 1;
+  quorvel::FileSystem& files = quorvel::realFileSystem();
   try {
-    quorvel::FileSystem& files = quorvel::realFileSystem();
+    // One program per record book: a second window on the same folder is
+    // refused at once, before it shows anything.
+    const quorvel::RecordBookLock open(files, quorvel::kProgramLockFile,
+                                       quorvel::RecordBookLock::kExclusive,
+                                       quorvel::RecordBookLock::kDoNotWait);
+    if (!open.held()) {
+      std::fprintf(stderr,
+                   "quorvel: the record book in this folder is open in another window; use that "
+                   "window, or leave the program there first\n");
+      return 1;
+    }
     auto port = quorvel::openPrintoutPort(files, std::getenv("QUORVEL_PRINTER"));
     quorvel::TerminalBackend terminal;
     quorvel::Console con(terminal, *port, files);

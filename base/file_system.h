@@ -36,6 +36,8 @@ class FileSystem {
   virtual int close(int fd) = 0;
   // Clears O_NONBLOCK, set at the open so that a FIFO cannot hold it up.
   virtual int setBlocking(int fd) = 0;
+  // flock(2): LOCK_SH, LOCK_EX or LOCK_UN, with LOCK_NB not to wait.
+  virtual int flock(int fd, int operation) = 0;
   // The names in folder `path` (without "." and ".."), in no order.
   virtual int listFolder(const char* path, std::vector<std::string>& names) = 0;
 };
@@ -79,6 +81,7 @@ class FileSystemWrapper : public FileSystem {
   int mkdir(const char* path, mode_t mode) override { return target_.mkdir(path, mode); }
   int close(int fd) override { return target_.close(fd); }
   int setBlocking(int fd) override { return target_.setBlocking(fd); }
+  int flock(int fd, int operation) override { return target_.flock(fd, operation); }
   int listFolder(const char* path, std::vector<std::string>& names) override {
     return target_.listFolder(path, names);
   }

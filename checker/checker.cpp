@@ -19,6 +19,7 @@
 #include "records/attendance_record.h"
 #include "records/data_files.h"
 #include "records/grade_record.h"
+#include "records/record_book_lock.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "records/whole_file.h"
@@ -755,6 +756,14 @@ int runCheckCommand(FileSystem& fs, const std::vector<std::string>& args, std::o
     return 1;
   }
   try {
+    const RecordBookLock lock(fs, kOperationLockFile,
+                              repair ? RecordBookLock::kExclusive : RecordBookLock::kShared,
+                              RecordBookLock::kDoNotWait);
+    if (!lock.held()) {
+      err << "quorvel: " << recordBookInUse(folder.empty() ? "the current directory" : folder)
+          << "\n";
+      return 1;
+    }
     if (repair) {
       for (const std::string& line : repairDataFiles(fs)) out << "repaired " << line << "\n";
     }

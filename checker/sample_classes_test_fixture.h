@@ -13,6 +13,7 @@
 #include "console/headless.h"
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
+#include "records/record_book_lock.h"
 #include "roru/student_entry.h"
 #include "tests/test_support.h"
 
@@ -25,6 +26,7 @@ inline Files snapshot() {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
+    if (name == kOperationLockFile) continue;  // it holds nothing
     // What is no regular file is not opened (a FIFO would hold the test up).
     const auto type = std::filesystem::symlink_status(entry.path()).type();
     files[name] = type == std::filesystem::file_type::regular

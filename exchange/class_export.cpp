@@ -18,6 +18,7 @@
 #include "records/attendance_record.h"
 #include "records/class_counts.h"
 #include "records/grade_record.h"
+#include "records/record_book_lock.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "records/whole_file.h"
@@ -340,6 +341,9 @@ int runExport(FileSystem& fs, const std::vector<std::string>& args, std::ostream
     ClassTables tables;
     {
       DataFolder data(folder);
+      const RecordBookLock lock(fs, kOperationLockFile, RecordBookLock::kShared,
+                                RecordBookLock::kDoNotWait);
+      if (!lock.held()) throw Failure(recordBookInUse(dataFolderName(folder)));
       startedClassCounts(fs, classNumber, folder);
       tables = readClassTables(fs, classNumber);
     }

@@ -40,12 +40,16 @@ DataFolder::~DataFolder() {
   ::close(previous_);
 }
 
+std::string dataFolderName(const std::string& folder) {
+  return folder.empty() ? "the current directory" : folder;
+}
+
 std::string absolutePath(const std::string& path) {
   return std::filesystem::absolute(path).string();
 }
 
 ClassCounts startedClassCounts(FileSystem& fs, int classNumber, const std::string& folder) {
-  const std::string where = folder.empty() ? "the current directory" : folder;
+  const std::string where = dataFolderName(folder);
   const std::string missing =
       "class " + std::to_string(classNumber) + " has not been started in " + where;
   if (!pathExists(fs, kCountFile)) throw Failure(missing);

@@ -32,6 +32,10 @@ class DataFolder {
   int previous_ = -1;
 };
 
+// How messages name the data folder `folder`: itself, or "the current
+// directory" when it is "".
+std::string dataFolderName(const std::string& folder);
+
 // `path` made absolute against the current directory, so that it still
 // names the same file after a DataFolder changes the directory.
 std::string absolutePath(const std::string& path);

@@ -15,6 +15,7 @@
 #include "records/attendance_record.h"
 #include "records/class_counts.h"
 #include "records/grade_record.h"
+#include "records/record_book_lock.h"
 #include "records/record_file.h"
 #include "records/whole_file.h"
 
@@ -578,6 +579,10 @@ int runImportRoster(FileSystem& fs, const std::vector<std::string>& args, std::o
     const std::string bytes = readWholeFile(fs, csvName, kCsvSizeLimit, Readable::kAnyFile,
                                             "a class list; save the class's rows alone");
     DataFolder data(folder);
+    const RecordBookLock lock(fs, kOperationLockFile,
+                              dryRun ? RecordBookLock::kShared : RecordBookLock::kExclusive,
+                              RecordBookLock::kDoNotWait);
+    if (!lock.held()) throw Failure(recordBookInUse(dataFolderName(folder)));
     const bool starting = neverStarted(fs, classNumber);
     const ClassCounts counts =
         starting ? ClassCounts{0, 1} : startedClassCounts(fs, classNumber, folder);

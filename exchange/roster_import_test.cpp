@@ -10,6 +10,7 @@
 #include "exchange/exchange_test_fixture.h"
 #include "exchange/text_encoding.h"
 #include "records/class_counts.h"
+#include "records/record_book_lock.h"
 #include "roru/main_menu.h"
 #include "roru/roster_test_fixtures.h"
 #include "tests/fault_file_system.h"
@@ -156,7 +157,9 @@ TEST_F(RosterImportTest, ThirtyStudentsGiveTheClassThatTypingThemGives) {
   EXPECT_EQ(fileBytes("imported/CLASS3.GDS").substr(0, 36),
             rosterRecord({"00042", "O'NEIL, JR,JOHN", "12A", "B", "9", 2}).substr(0, 36));
   EXPECT_FALSE(fileExists("imported/NOTES3.GDS"));
+  // Nothing but data files and the lock of the record book.
   for (const auto& f : std::filesystem::directory_iterator("imported")) {
+    if (f.path().filename() == kOperationLockFile) continue;
     EXPECT_EQ(f.path().extension(), ".GDS") << f.path();
   }
 }

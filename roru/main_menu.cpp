@@ -6,6 +6,7 @@
 #include "calendar/calendar.h"
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
+#include "records/record_book_lock.h"
 #include "roru/class_sheet.h"
 #include "roru/progress_reports.h"
 #include "roru/sorting.h"
@@ -138,6 +139,12 @@ void runMainMenu(Console& con) {
     con.tone(200, 4);
     char key = upperCase(con.keyboard.waitOneKey());
     con.keyboard.flush();
+    // Every operation holds the record book for itself: a command-line
+    // operation waits for the main menu (an import or a repair meeting the
+    // operation says the book is in use), and what it changed is what the
+    // next operation reads.
+    const RecordBookLock lock(con.files, kOperationLockFile, RecordBookLock::kExclusive,
+                              RecordBookLock::kWait);
     if (!dispatch(con, key)) break;
     con.printer.endJob();
   }

@@ -107,6 +107,9 @@ int FaultFileSystem::mkdir(const char* path, mode_t mode) {
 int FaultFileSystem::setBlocking(int fd) {
   return intercept("setBlocking") ? -1 : FileSystemWrapper::setBlocking(fd);
 }
+int FaultFileSystem::flock(int fd, int operation) {
+  return intercept("flock") ? -1 : FileSystemWrapper::flock(fd, operation);
+}
 int FaultFileSystem::listFolder(const char* path, std::vector<std::string>& names) {
   return intercept("listFolder") ? -1 : FileSystemWrapper::listFolder(path, names);
 }

@@ -65,6 +65,7 @@ class FaultFileSystem : public FileSystemWrapper {
   int mkdir(const char* path, mode_t mode) override;
   int close(int fd) override;
   int setBlocking(int fd) override;
+  int flock(int fd, int operation) override;
   int listFolder(const char* path, std::vector<std::string>& names) override;
 
  private:

@@ -45,7 +45,7 @@ bool allowedAfterAKill(const std::string& line) {
   return line.find(": average ") != std::string::npos ||
          line.find("items out of date order") != std::string::npos ||
          line.find(".new: an interrupted rewrite") != std::string::npos ||
-         line.find(".new: an interrupted replacement") != std::string::npos ||
+         line.find(": an interrupted replacement of ") != std::string::npos ||
          line.find("past the day count") != std::string::npos;
 }
 

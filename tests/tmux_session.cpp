@@ -66,6 +66,9 @@ TmuxSession::TmuxSession(const std::string& command, const std::string& dir, int
           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   statusFile_ = dir + "/.exit-status";
   pidFile_ = dir + "/.pid";
+  // Those a session before this one left would answer for this one.
+  std::remove(statusFile_.c_str());
+  std::remove(pidFile_.c_str());
   // The inner shell writes its process id and becomes the program.
   std::string shell = "cd " + quote(dir) + " && " + environment + " TERM=xterm-256color sh -c " +
                       quote("echo $$ > " + quote(pidFile_) + "; exec " + command) + "; echo $? > " +
