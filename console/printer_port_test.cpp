@@ -1,6 +1,9 @@
 #include "console/printer_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -85,6 +88,36 @@ TEST_F(PrinterPortTest, AMissingFolderOfAFileSettingIsNotReady) {
   fs::create_directories("no/such/folder");
   EXPECT_EQ(port.send("abc", accepted), PrinterStatus::kReady);
   EXPECT_EQ(fileBytes("no/such/folder/lp.txt"), "abc");
+}
+
+// A printer that is a named pipe: with no program reading it the port is
+// not ready at once (it does not wait in the open); when its reader goes
+// away in the middle of a printout the write is not ready too (EPIPE, not
+// a signal that ends the program); with a reader again the bytes go on.
+TEST_F(PrinterPortTest, ANamedPipeWithoutAReaderIsAPrinterNotReady) {
+  ignoreFileSignals();  // as the program does at its start
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  DestinationPort port(realFileSystem(), "pipe", false);
+  size_t accepted = 9;
+  EXPECT_EQ(port.send("abc", accepted), PrinterStatus::kNotReady);
+  EXPECT_EQ(accepted, 0u);
+  int reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(port.send("abc", accepted), PrinterStatus::kReady);
+  EXPECT_EQ(accepted, 3u);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  ::close(reader);  // the reader goes away mid-printout
+  EXPECT_EQ(port.send("def", accepted), PrinterStatus::kNotReady);
+  EXPECT_EQ(accepted, 0u);
+  reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(port.send("def", accepted), PrinterStatus::kReady);
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  EXPECT_EQ(std::string(got, 3), "def");
+  ::close(reader);
+  port.endJob();
+  EXPECT_EQ(fs::symlink_status("pipe").type(), fs::file_type::fifo);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "printout/ports.h"
+#include "tests/fault_file_system.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -311,6 +313,42 @@ TEST_F(PdfTest, EachSavedPrintoutGetsItsPdfBeside) {
   con2.printer.endJob();
   EXPECT_EQ(fileBytes("out.prn"), "RAW\r\n");
   EXPECT_FALSE(fileExists("out.pdf"));
+}
+
+const char* const kNotReady = "                 CHECK PRINTER....... STRIKE ANY KEY WHEN READY";
+
+// A PDF that cannot be written is a printer not ready: the dialogue, where S
+// goes without it (the raw printout is kept) and a key after the cause is
+// mended writes it.
+TEST_F(PdfTest, APdfThatCannotBeWrittenRaisesThePrinterDialogue) {
+  FaultFileSystem faults;
+  faults.failPath("printouts/printout-000001.pdf.new", EACCES);
+  PdfFolderPort port(faults, "printouts", true);
+  HeadlessTerminal terminal;
+  Console con(terminal, port, faults);
+  terminal.then([&] { EXPECT_EQ(con.screen.rowText(10), kNotReady); }).type("s");
+  con.printer.writeLine("CLASS SHEET");
+  con.printer.endJob();
+  EXPECT_TRUE(terminal.scriptDone());
+  EXPECT_EQ(fileBytes("printouts/printout-000001.prn"), "CLASS SHEET\r\n");
+  EXPECT_FALSE(fileExists("printouts/printout-000001.pdf"));
+  EXPECT_EQ(port.pdfFailure(), "printouts/printout-000001.pdf: cannot create: Permission denied");
+
+  faults.failPath("printouts/printout-000002.pdf.new", EACCES);
+  terminal
+      .then([&] {
+        EXPECT_EQ(con.screen.rowText(10), kNotReady);
+        faults.failPath("", 0);
+      })
+      .type("r");
+  con.printer.writeLine("SECOND");
+  con.printer.endJob();
+  EXPECT_TRUE(terminal.scriptDone());
+  EXPECT_EQ(words(run("pdftotext printouts/printout-000002.pdf -")),
+            (std::vector<std::string>{"SECOND"}));
+  EXPECT_EQ(filesOfFolder("printouts"),
+            (std::vector<std::string>{"printout-000001.prn", "printout-000002.pdf",
+                                      "printout-000002.prn"}));
 }
 
 }  // namespace

@@ -35,15 +35,28 @@ void PdfFolderPort::endJob() {
   std::string bytes = std::move(bytes_), title = std::move(title_);
   bytes_.clear();
   title_.clear();
+  pdfFailure_.clear();
   if (file.empty() || bytes.empty()) return;
   // The raw printout is saved whatever becomes of its PDF.
-  pdfFailure_.clear();
+  pdfFile_ = pdfNameOf(file);
+  pdf_ = printoutPdf(bytes, title.empty() ? printoutTitle(bytes) : title);
+}
+
+PrinterStatus PdfFolderPort::submitJob() {
+  if (pdfFile_.empty()) return PrinterStatus::kReady;
   try {
-    replaceWholeFile(fs_, pdfNameOf(file),
-                     printoutPdf(bytes, title.empty() ? printoutTitle(bytes) : title));
+    replaceWholeFile(fs_, pdfFile_, pdf_);
   } catch (const std::exception& e) {
     pdfFailure_ = e.what();
+    return PrinterStatus::kNotReady;  // the dialogue: a key tries again, S goes without
   }
+  discardJob();
+  return PrinterStatus::kReady;
+}
+
+void PdfFolderPort::discardJob() {
+  pdfFile_.clear();
+  pdf_.clear();
 }
 
 }  // namespace quorvel

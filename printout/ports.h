@@ -26,14 +26,20 @@ class PdfFolderPort : public PrinterPort {
 
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
   void nameJob(std::string_view title) override { title_ = title; }
+  // Saves the raw printout and makes its PDF, which submitJob writes: a PDF
+  // that cannot be written is a printer not ready, with its dialogue.
   void endJob() override;
+  PrinterStatus submitJob() override;
+  void discardJob() override;
   bool continuousPaper() const override { return raw_.continuousPaper(); }
-  // The failure of the last PDF that could not be written ("" when none).
+  // Why the last PDF could not be written ("" when it was).
   const std::string& pdfFailure() const { return pdfFailure_; }
 
  private:
   FileSystem& fs_;
   DestinationPort raw_;
+  std::string pdfFile_;  // the PDF of the printout ended, not yet written
+  std::string pdf_;
   std::string pdfFailure_;
   std::string bytes_;  // the printout in progress
   std::string title_;  // its title, when it was given one
