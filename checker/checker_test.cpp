@@ -12,6 +12,7 @@
 #include "records/data_files.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
+#include "tests/record_bytes.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -36,14 +37,17 @@ void patch(const std::string& name, size_t at, const std::string& bytes) {
   writeFileBytes(name, f);
 }
 
-std::string int16(int v) {
-  return {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
-}
+std::string int16(int v) { return int16Bytes(v); }
 
-// Offsets: roster line n at (n-1)*50, its slot at +33, its period-1 count
-// at +36; grade record s at (s-1)*640; attendance record r at (r-1)*128.
-constexpr size_t kLine2 = 50, kSlot = 33, kEntries1 = 36;
+// Where things are in the files (tests/record_bytes.h has the fields of
+// each record): roster line n at (n-1)*50, grade record s at (s-1)*640,
+// attendance record r at (r-1)*128, whose mark of day i is at 4 + i - 1.
+constexpr size_t kLine2 = 50, kSlot = kRosterSlotAt;
+const size_t kEntries1 = rosterEntriesAt(1);
 constexpr size_t gradeAt(int slot) { return static_cast<size_t>(slot - 1) * 640; }
+constexpr size_t attendanceMarkAt(int record, int day) {
+  return static_cast<size_t>(record - 1) * 128 + 4 + static_cast<size_t>(day - 1);
+}
 
 struct Damage {
   const char* what;
@@ -56,15 +60,33 @@ std::vector<Damage> damages() {
   return {
       {"a partial counter record", [] { patch("COUNT.GDS", 42, "abc"); },
        "COUNT.GDS record 8: a partial record of 3 bytes", true},
+      {"a count outside 0 to 50", [] { patch("COUNT.GDS", 12, int16(51)); },
+       "COUNT.GDS record 3: class 3 counts 51 students, outside 0 to 50", true},
       {"a count beyond the roster", [] { patch("COUNT.GDS", 12, int16(30)); },
        "COUNT.GDS record 3: class 3 counts 30 students, CLASS3.GDS holds 4", true},
       {"a last slot below a student's", [] { patch("COUNT.GDS", 14, int16(3)); },
        "COUNT.GDS record 3: class 3 has last slot 3, its students use slots up to 5", true},
+      {"slot 1, the title line's", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(1)); },
+       "CLASS3.GDS record 2: slot 1 outside 2 to 32766", false},
       {"two students with one slot", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(2)); },
        "CLASS3.GDS record 2: slot 2 also belongs to line 1", false},
       {"an entry count beyond the items held",
        [] { patch("CLASS3.GDS", kLine2 + kEntries1, int16(3)); },
        "CLASS3.GDS record 2: line 2, period 1: counts 3 items, GRADE3.GDS record 3 holds 1", true},
+      {"a column count above 25",
+       [] { patch("GRADE3.GDS", gradeAt(1) + gradeResultAt(1), int16(26)); },
+       "GRADE3.GDS record 1: period 1 has 26 columns", false},
+      {"a column heading's weight out of range",
+       [] { patch("GRADE3.GDS", gradeAt(1) + gradeEntryAt(1, 2) + 8, real32Bytes(1000)); },
+       "GRADE3.GDS record 1: column 2 of period 1 has a weight that is not a number from 0 to 999",
+       false},
+      {"a student's items out of date order",
+       [] {
+         const std::string g = fileBytes("GRADE3.GDS");
+         const size_t first = gradeAt(2) + gradeEntryAt(1, 1);
+         patch("GRADE3.GDS", first, g.substr(first + 12, 12) + g.substr(first, 12));
+       },
+       "GRADE3.GDS record 2: line 1, period 1: items out of date order", true},
       {"an average that its items do not give",
        [] { patch("GRADE3.GDS", gradeAt(2) + 300, int16(99)); },
        "GRADE3.GDS record 2: line 1, period 1: average 99, its items give 73", true},
@@ -92,6 +114,16 @@ std::vector<Damage> damages() {
          writeFileBytes("atten3.GDS", a.substr(0, 8 * 128));
        },
        "atten3.GDS record 9: missing: the attendance record of line 4", true},
+      {"a missing table of days",
+       [] { writeFileBytes("atten3.GDS", fileBytes("atten3.GDS").substr(0, 3 * 128)); },
+       "atten3.GDS: the table of days (records 1 to 4) is missing", true},
+      {"a day count above 100", [] { patch("atten3.GDS", 0, int16(101)); },
+       "atten3.GDS record 1: the day count is 101", false},
+      {"days out of date order",
+       // Day 2, 9/26, becomes 9/06, before day 1 (9/10): the first character
+       // of its day of month is in record 3.
+       [] { patch("atten3.GDS", attendanceMarkAt(3, 2), "0"); },
+       "atten3.GDS record 1: day 2 is out of date order", false},
       {"a day without a date", [] { patch("atten3.GDS", 128 + 4, "x"); },
        "atten3.GDS record 1: day 1 has no date", false},
       {"a description counter past the file", [] { patch("NOTES3.GDS", 0, int16(40)); },
