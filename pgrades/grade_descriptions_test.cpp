@@ -94,9 +94,8 @@ TEST_F(DescriptionsScenario, StoppingAtAPrinterFaultEndsTheList) {
   keys.type("x").type("S");
   keys.then([&] { EXPECT_EQ(screen.text(3, 20, 22), "*****GRADES***  MENU B"); }).type("X");
   run();
-  EXPECT_NE(printed.bytes.find("REQUIREMENTS:"), std::string::npos);  // the heading is done
-  EXPECT_EQ(printed.bytes.find("( 1)"), std::string::npos);
-  EXPECT_EQ(printed.bytes.find('\f'), std::string::npos);
+  EXPECT_EQ(printed.bytes, "");  // nothing of the list after the S
+  EXPECT_EQ(printed.discarded, 1);
 }
 
 TEST_F(DescriptionsScenario, PagingWrapsWithItsTones) {

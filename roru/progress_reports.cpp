@@ -26,9 +26,6 @@
 namespace quorvel {
 namespace {
 
-// The printer probe: a blank and a backspace.
-constexpr std::string_view kProbe = " \b";
-
 constexpr int kReportWidth = 132;
 constexpr int kDefaultWidth = 80;
 
@@ -299,9 +296,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
   printer.nameJob("class " + std::string(1, pass.choice.digit) + " progress reports");
   printer.setWidth(kReportWidth);
   con.abortKey = 'X';
-  printer.write(kProbe);
-  printer.flush();  // the probe goes out alone, before the abort key's test
-  if (con.abortKey == 'S') return false;
+  if (!printer.probe()) return false;
   printer.write(epson::kVerticalTabAtLine30);
 
   const RecordFile& notes = state.files->notes;
@@ -327,8 +322,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
       printReport(printer, pass, s);
       reportDone = true;
     }
-    const std::string typed = con.keyboard.poll();
-    if (typed == "S" || typed == "s" || commentEnd == 'S' || commentEnd == 's') {
+    if (con.stopPrinting() || commentEnd == 'S' || commentEnd == 's') {
       reportDone = false;
       break;
     }
