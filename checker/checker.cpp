@@ -517,7 +517,7 @@ class Checker {
       if (!repair_) return;
     }
     AttendanceRecord first{attendance.record(1)};
-    const int days = first.first();
+    const int days = first.dayCount();
     if (days < 0 || days > AttendanceRecord::kDays) {
       report(attendance.name, 1, "the day count is " + std::to_string(days));
       return;

@@ -439,7 +439,7 @@ std::vector<std::string> daysWithLine2Marks() {
                                               kAttendanceRecordLength)};
   };
   std::vector<std::string> days;
-  for (int i = 1; i <= recordAt(1).first(); ++i) {
+  for (int i = 1; i <= recordAt(1).dayCount(); ++i) {
     days.push_back(std::string{recordAt(1).mark(i), recordAt(2).mark(i), '/', recordAt(3).mark(i),
                                recordAt(4).mark(i), '=',
                                recordAt(AttendanceRecord::forSlot(slot)).mark(i)});

@@ -15,8 +15,9 @@ using namespace box;
 
 constexpr int kPageRows = 36;
 
-// A number as digits, without the sign position of a positive number.
-std::string digits(int value) {
+// A number as text without the sign position of a positive number: "85",
+// "-3".
+std::string unsignedText(int value) {
   std::string text = numberText(value);
   return text[0] == ' ' ? text.substr(1) : text;
 }
@@ -105,8 +106,9 @@ void printExamSheet(Console& con, GradeState& state, bool suppress) {
     std::string text =
         rightJustified2(line) + " " + nameField(student.roster, suppress).substr(0, 12);
     text += kVertical2;
-    text += hasMark(student.record, 3) ? rightJustified(digits(markOf(student.record, 3)), 4) + " "
-                                       : std::string(5, ' ');
+    text += hasMark(student.record, 3)
+                ? rightJustified(unsignedText(markOf(student.record, 3)), 4) + " "
+                : std::string(5, ' ');
     text += kVertical2;
     printer.writeLine(text);
     if (con.stopPrinting()) break;
@@ -151,7 +153,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
       const GradeEntry heading = entryAt(title, state.period, k);
       for (int slot = 1; slot <= student.entries; ++slot) {
         if (sameColumn(entryAt(student.record, state.period, slot), heading)) {
-          cell = digits(parseEntry(entryArea(student.record, state.period), slot).value);
+          cell = unsignedText(parseEntry(entryArea(student.record, state.period), slot).value);
           break;
         }
       }
@@ -159,7 +161,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
       text += k < columns ? kVertical1 : kVertical2;
     }
     text += student.entries > 0 && hasMark(student.record, state.period)
-                ? rightJustified(digits(markOf(student.record, state.period)), 3)
+                ? rightJustified(unsignedText(markOf(student.record, state.period)), 3)
                 : std::string(3, ' ');
     text += kVertical2;
     printer.writeLine(text);

@@ -77,10 +77,10 @@ inline std::string countsOf(int classNumber) {
   return fileBytes("COUNT.GDS").substr(static_cast<size_t>(classNumber - 1) * 6, 6);
 }
 
-// A 128-byte attendance record: the two numbers, the 100-byte mark area
-// (blank-padded), 24 zero bytes.
-inline std::string attendanceRecordBytes(int first, int second, std::string_view marks) {
-  return int16Bytes(first) + int16Bytes(second) + padded(marks, 100) + std::string(24, '\0');
+// A 128-byte attendance record: the absence and tardy counters (in record 1
+// the day count and 0), the 100-byte mark area (blank-padded), 24 zero bytes.
+inline std::string attendanceRecordBytes(int absences, int tardies, std::string_view marks) {
+  return int16Bytes(absences) + int16Bytes(tardies) + padded(marks, 100) + std::string(24, '\0');
 }
 
 // A 12-byte grade entry: the date blank-filled to 5, the identifier, a
