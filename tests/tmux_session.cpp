@@ -66,6 +66,9 @@ TmuxSession::TmuxSession(const std::string& command, const std::string& dir, int
           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   statusFile_ = dir + "/.exit-status";
   pidFile_ = dir + "/.pid";
+  // What an earlier session in the same folder left.
+  std::remove(statusFile_.c_str());
+  std::remove(pidFile_.c_str());
   // The inner shell writes its process id and becomes the program.
   std::string shell = "cd " + quote(dir) + " && " + environment + " TERM=xterm-256color sh -c " +
                       quote("echo $$ > " + quote(pidFile_) + "; exec " + command) + "; echo $? > " +
@@ -90,10 +93,19 @@ std::string TmuxSession::capture() { return run("tmux -L " + name_ + " capture-p
 bool TmuxSession::waitFor(const std::string& text, double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
+    const bool ended = exitStatus().has_value();
     if (capture().find(text) != std::string::npos) return true;
+    if (ended) return false;  // the screen stays as the program left it
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+std::optional<int> TmuxSession::exitStatus() {
+  std::ifstream in(statusFile_);
+  int status;
+  if (in >> status) return status;
+  return std::nullopt;
 }
 
 bool TmuxSession::answer(const std::string& text, const std::string& keys, double seconds) {
@@ -114,13 +126,11 @@ bool TmuxSession::startNewClass(int classNumber) {
 
 int TmuxSession::waitForExit(double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    std::ifstream in(statusFile_);
-    int status;
-    if (in >> status) return status;
+  for (;;) {
+    if (std::optional<int> status = exitStatus()) return *status;
+    if (std::chrono::steady_clock::now() >= end) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return -1;
 }
 
 int TmuxSession::programPid() {

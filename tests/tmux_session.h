@@ -2,6 +2,7 @@
 // keys into it and reads its screen, as a user at a terminal would.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -21,7 +22,8 @@ class TmuxSession {
   void resize(int columns, int rows);
   // The screen as text, one line per row.
   std::string capture();
-  // Waits up to `seconds` for `text` on the screen.
+  // Waits up to `seconds` for `text` on the screen; false at once when the
+  // program has ended without showing it.
   bool waitFor(const std::string& text, double seconds = 10);
   // Waits for `text` (as waitFor), then types `keys`; false, typing
   // nothing, when `text` does not come.
@@ -34,8 +36,11 @@ class TmuxSession {
   // confirmed, and `classNumber` typed at the class prompt. False where a
   // screen does not come.
   bool startNewClass(int classNumber);
-  // Waits up to `seconds` for the program to end; its exit status, or -1.
+  // Waits up to `seconds` for the program to end; its exit status (128 + the
+  // signal that ended it), or -1.
   int waitForExit(double seconds = 10);
+  // The exit status when the program has ended.
+  std::optional<int> exitStatus();
   // The process id of the program (0 when it is not running).
   int programPid();
 
