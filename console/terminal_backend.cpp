@@ -123,6 +123,9 @@ TerminalBackend::TerminalBackend() {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
     def_prog_mode();
   }
+  // An update is written whole, in one go: curses does not look for typed
+  // keys between its lines (a poll a line) to put the rest off.
+  typeahead(-1);
   for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
   if (has_colors()) {
     start_color();
@@ -188,21 +191,15 @@ void TerminalBackend::drawCell(int y, int x, const Cell& c) {
 }
 
 void TerminalBackend::draw(const Screen& screen) {
-  // Only what changed since the last time is drawn; when nothing did, the
-  // terminal is not written to. doupdate with nothing to do only takes in a
-  // window resize that came meanwhile (curses notices one there or in a key
-  // read that was waiting when it came).
+  // Only what changed since the last time is drawn; when nothing did, curses
+  // is not called at all (a printed line, a pause or a tone then costs no
+  // system call). A window resize that came meanwhile is taken in by the next
+  // key read, which answers KEY_RESIZE for it.
   const bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
-  if (sameWindow && sameOnTerminal(screen, shown_)) {
-    doupdate();
-    return;
-  }
+  if (sameWindow && sameOnTerminal(screen, shown_)) return;
   const bool small = LINES < Screen::kRows || COLS < Screen::kColumns;
   if (small) {
-    if (sameWindow) {
-      doupdate();
-      return;
-    }
+    if (sameWindow) return;
     erase();
     curs_set(0);
     std::string notice = "Please make this window at least 80 x 25 (it is " + std::to_string(COLS) +
