@@ -190,16 +190,19 @@ void TerminalBackend::drawCell(int y, int x, const Cell& c) {
   mvadd_wch(y, x, &cc);  // ERR at the last cell of the window, drawn all the same
 }
 
-void TerminalBackend::draw(const Screen& screen) {
+void TerminalBackend::draw(const Screen& screen, bool beforeKey) {
   // Only what changed since the last time is drawn; when nothing did, curses
   // is not called at all (a printed line, a pause or a tone then costs no
-  // system call). A window resize that came meanwhile is taken in by the next
-  // key read, which answers KEY_RESIZE for it.
+  // system call), except before a key is waited for: there doupdate, with
+  // nothing to write, takes in a window resize that came meanwhile (curses
+  // notices one there or in a key read that was waiting when it came).
   const bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
-  if (sameWindow && sameOnTerminal(screen, shown_)) return;
   const bool small = LINES < Screen::kRows || COLS < Screen::kColumns;
+  if (sameWindow && (small || sameOnTerminal(screen, shown_))) {
+    if (beforeKey) doupdate();
+    return;
+  }
   if (small) {
-    if (sameWindow) return;
     erase();
     curs_set(0);
     std::string notice = "Please make this window at least 80 x 25 (it is " + std::to_string(COLS) +
@@ -247,7 +250,7 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
       if (!decoded->refused) return decoded->key;
       bell(screen);  // no such character on the PC
     }
-    draw(screen);
+    draw(screen, true);
     // The rest of an escape sequence or of a character comes at once; when
     // it does not, what came is a key of its own (ESC alone) or is dropped.
     const double left = seconds < 0 ? -1 : std::max(deadline - now(), 0.0);
@@ -283,7 +286,7 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
 }
 
 void TerminalBackend::wait(const Screen& screen, double seconds) {
-  draw(screen);
+  draw(screen, false);
   if (seconds > 0) napms(static_cast<int>(std::lround(seconds * 1000)));
 }
 
@@ -293,7 +296,7 @@ void TerminalBackend::tone(const Screen& screen, int, double ticks) {
 }
 
 void TerminalBackend::bell(const Screen& screen) {
-  draw(screen);
+  draw(screen, false);
   beep();
   napms(static_cast<int>(std::lround(kBeepSeconds * 1000)));
 }

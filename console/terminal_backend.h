@@ -26,11 +26,12 @@ class TerminalBackend : public Terminal {
   void wait(const Screen& screen, double seconds) override;
   void tone(const Screen& screen, int hz, double ticks) override;
   void bell(const Screen& screen) override;
-  void show(const Screen& screen) override { draw(screen); }
+  void show(const Screen& screen) override { draw(screen, false); }
   double secondsSinceMidnight() override;
 
  private:
-  void draw(const Screen& screen);
+  // Shows `screen`; `beforeKey`: a key is waited for next.
+  void draw(const Screen& screen, bool beforeKey);
   void drawCell(int y, int x, const Cell& cell);
   int pairFor(int fg, int bg, int* attributes) const;
 
