@@ -27,6 +27,7 @@ class IppPort : public PrinterPort {
   void endJob() override;
   PrinterStatus submitJob() override;
   void discardJob() override;
+  bool continuousPaper() const override { return false; }
 
   // The PDF of the last printout the printer accepted.
   const std::string& lastDocument() const { return lastDocument_; }
