@@ -12,7 +12,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -296,6 +298,7 @@ class GradeEditingSoak : public ScenarioTest {
 
 TEST_F(GradeEditingSoak, ThreeHundredRandomEditsKeepEveryMarkUnderItsOneHeading) {
   int studentEdits = 0;
+  std::map<std::string, int> kinds;
   for (int edit = 1; edit <= 300; ++edit) {
     const int period = 1 + below(2);
     const Sheet before = readSheet(period);
@@ -331,6 +334,7 @@ TEST_F(GradeEditingSoak, ThreeHundredRandomEditsKeepEveryMarkUnderItsOneHeading)
       editStudent(period, line, column);
       ++studentEdits;
     }
+    kinds[what.substr(0, what.find(' '))] += 1;
     runGradeSection(con);
     ASSERT_TRUE(keys.scriptDone()) << "edit " << edit << " (" << what << ") asked other questions";
     const Sheet after = readSheet(period);
@@ -344,6 +348,16 @@ TEST_F(GradeEditingSoak, ThreeHundredRandomEditsKeepEveryMarkUnderItsOneHeading)
     ASSERT_TRUE(readSheet(3 - period) == otherBefore) << "edit " << edit << ": the other period";
   }
   EXPECT_GT(studentEdits, 100);
+  int duplicates = 0;
+  for (const Shown& shown : keys.shown) {
+    duplicates += shown.at == Shown::At::kPause &&
+                  shown.screen.text(10, 10, 27) == "TITLE DUPLICATION TRY AGAIN";
+  }
+  EXPECT_GT(duplicates, 0);  // the soak tried headings equal to others
+  std::printf("soak: %d beeps, %d duplicate titles refused;", keys.beeps, duplicates);
+  for (const auto& [kind, n] : kinds) std::printf(" %s %d", kind.c_str(), n);
+  std::printf("; columns at the end %zu and %zu\n", readSheet(1).headings.size(),
+              readSheet(2).headings.size());
 }
 
 }  // namespace

@@ -145,6 +145,16 @@ HeadingAnswer askHeading(Console& con, GradeState& state, RefusedDate refusedDat
   return HeadingAnswer::kDone;
 }
 
+void showTitleDuplication(Console& con) {
+  Screen& screen = con.screen;
+  screen.clear();
+  screen.locate(10, 10);
+  con.beep();
+  screen.write("TITLE DUPLICATION TRY AGAIN");
+  con.beep();
+  con.pause(2);
+}
+
 void checkHeading(Console& con, GradeState& state) {
   GradeRecord title = readTitleLine(state);
   if (!storedColumnCount(title, state.period)) {
@@ -153,13 +163,7 @@ void checkHeading(Console& con, GradeState& state) {
   for (int k = 1; k <= state.columnCount; ++k) {
     if (!sameColumn(entryAt(title, state.period, k), state.pendingHeading)) continue;
     if (state.choice == 1 && state.line == 1) {
-      Screen& screen = con.screen;
-      screen.clear();
-      screen.locate(10, 10);
-      con.beep();
-      screen.write("TITLE DUPLICATION TRY AGAIN");
-      con.beep();
-      con.pause(2);
+      showTitleDuplication(con);
       closeGradeFiles(state);
       state.headingState = GradeState::kDuplicate;
     } else {

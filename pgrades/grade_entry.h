@@ -31,6 +31,10 @@ HeadingAnswer askHeading(Console& con, GradeState& state, RefusedDate refusedDat
 // is added (after its description is asked, for choice 5).
 void checkHeading(Console& con, GradeState& state);
 
+// The refusal of a heading equal to another: "TITLE DUPLICATION TRY AGAIN"
+// at row 10 of a cleared screen between two beeps, held 2 seconds.
+void showTitleDuplication(Console& con);
+
 // Puts the pending heading into the title line `title` in date order (after
 // every heading of the same date), adds 1 to the column count and writes
 // record 1.
