@@ -10,6 +10,7 @@
 // but by a deletion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -102,9 +103,10 @@ Sheet readSheet(int period) {
   for (int line = 1; line <= kStudents; ++line) {
     const std::string r = roster.substr(static_cast<size_t>(line - 1) * 50, 50);
     const std::string g = record(int16Of(r, 33));
-    const int count = int16Of(r, period == 1 ? 36 : 39);
-    std::vector<std::string> list;
-    for (int k = 0; k < count; ++k) list.push_back(g.substr(area + 12 * k, 12));
+    // Held within 0 to 25, so that a wrong count cannot read past the area.
+    const int count = std::clamp(int16Of(r, period == 1 ? 36 : 39), 0, 25);
+    std::vector<std::string> list(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) list[static_cast<size_t>(k)] = g.substr(area + 12 * k, 12);
     sheet.items.push_back(list);
     sheet.averages.push_back(twoBlanks(g, result) ? std::nullopt
                                                   : std::optional<int>(int16Of(g, result)));
