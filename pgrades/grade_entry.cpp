@@ -25,6 +25,17 @@ int nextDescriptionNumber(GradeState& state) {
   counter.bytes = notes.read(1);
   int last = noteCounter(counter);
   if (last == 0) last = 1;
+  // A counter below a record a heading names (the file was lost and created
+  // anew) would give that record to a second heading: the count goes on
+  // after the highest number named.
+  const GradeRecord title{state.files->grades.read(1)};
+  for (int period = 1; period <= 2; ++period) {
+    const int columns = std::clamp(storedColumnCount(title, period).value_or(0), 0, kMaxColumns);
+    for (int k = 1; k <= columns; ++k) {
+      const ParsedEntry heading = parseEntry(entryAt(title, period, k));
+      if (!heading.valueBlank) last = std::max<int>(last, heading.value);
+    }
+  }
   if (last < 1 || last >= 32767) {
     failDamaged(notes.name(), "the last description record is " + std::to_string(last));
   }

@@ -46,8 +46,10 @@ void insertHeading(GradeState& state, GradeRecord& title);
 void askDescription(Console& con, GradeState& state);
 
 // The number of the record the next description goes to: the description
-// counter (record 1 of the description file; 0 counts as 1) plus one. A
-// counter outside the file's range throws Failure naming the file.
+// counter (record 1 of the description file; 0 counts as 1) plus one, or
+// past the highest record a heading of either period names when the counter
+// is below it. A counter outside the file's range throws Failure naming the
+// file.
 int nextDescriptionNumber(GradeState& state);
 // Counts description record `number` as used. Called after its text is
 // stored: a stop between leaves an unused text past the counter, never a
