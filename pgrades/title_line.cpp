@@ -6,6 +6,7 @@
 #include "pgrades/averages.h"
 #include "pgrades/grade_editor.h"
 #include "pgrades/grade_entry.h"
+#include "records/backups.h"
 #include "records/record_file.h"
 
 namespace quorvel {
@@ -130,6 +131,7 @@ bool deleteColumn(Console& con, GradeState& state, GradeRecord title) {
     student.entries -= 1;
     computeAverage(student.record, period, student.entries);
   }
+  backupClass(static_cast<char>('0' + state.classNumber), "delete-column");
   rewriteGradeFile(state, title, students);
   return true;
 }
