@@ -106,17 +106,15 @@ std::vector<std::string> pageLines(int year) {
   return lines;
 }
 
-// Prints the page of `year`. False when the teacher abandoned it in the
-// printer-fault dialogue.
-bool printCalendar(Console& con, int year) {
+// Prints the page of `year`; "S" at the printer-fault dialogue ends it.
+void printCalendar(Console& con, int year) {
   PrintJob job(con.printer);
   con.printer.nameJob("calendar " + std::to_string(year));
   for (const std::string& line : pageLines(year)) {
     con.printer.writeLine(line);
-    if (con.abortKey == 'S') return false;
+    if (con.printer.stopped()) return;
   }
   con.printer.write(epson::kFormFeed);
-  return con.abortKey != 'S';
 }
 
 }  // namespace
@@ -168,8 +166,9 @@ void runCalendar(Console& con) {
     s.setColor(7, 1);
     const int year = askCalendarYear(con);
     if (year == 0) return;
-    // After an abandoned page the teacher is back at the main menu.
-    if (!printCalendar(con, year)) return;
+    // A calendar stopped at the printer-fault dialogue ends as a printed
+    // one: the teacher may ask for another.
+    printCalendar(con, year);
     s.clear();
     s.writeAt(11, 32, "ANOTHER YEAR? ");
     s.showCursor(true);

@@ -282,18 +282,23 @@ TEST_F(CalendarTest, ARetryRepeatsOnlyTheFailedLine) {
   EXPECT_EQ(printed.jobs[0], page1995());
 }
 
-TEST_F(CalendarTest, AbortAbandonsThePageAndReturns) {
+// "S" ends that calendar as a printed one ends: the next year may be asked
+// for, and it prints whole.
+TEST_F(CalendarTest, StopEndsThePageAndAsksForAnotherYear) {
   printed.failNext(PrinterStatus::kReady, 5, 1000);
   printed.failNext(PrinterStatus::kOutOfPaper);
-  keys.type("1995\r ").type("s");
+  keys.type("1995\r ").type("s").then(
+      [&] { EXPECT_EQ(screen.rowText(11), blanks(31) + "ANOTHER YEAR?"); });
+  keys.type("y").type("1995\r ").type("n");
   runCalendar(con);
-  EXPECT_TRUE(keys.scriptDone());  // no "ANOTHER YEAR?" question
-  EXPECT_EQ(con.abortKey, 'S');
-  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_TRUE(keys.scriptDone());
+  ASSERT_EQ(printed.jobs.size(), 2u);
   std::vector<std::string> lines = linesOf(page1995());
   std::string firstFive;
   for (int i = 0; i < 5; ++i) firstFive += lines[i] + "\r\n";
   EXPECT_EQ(printed.jobs[0], firstFive);
+  EXPECT_EQ(printed.jobs[1], page1995());
+  EXPECT_EQ(h.terminal.beeps, 1);
 }
 
 }  // namespace

@@ -8,4 +8,10 @@ Console::Console(Terminal& terminal, PrinterPort& port)
   keyboard.onPrintScreen([this] { printer.printScreen(screen); });
 }
 
+bool Console::stopPrinting() {
+  if (printer.stopped()) return true;
+  const std::string key = keyboard.poll();
+  return key == "S" || key == "s";
+}
+
 }  // namespace quorvel

@@ -22,6 +22,11 @@ class Console {
   // printer-fault dialogue, "X" otherwise.
   char abortKey = 'X';
 
+  // The check point of a printing loop: true when the printout was stopped
+  // at the printer-fault dialogue, or when the key waiting is "S" or "s"
+  // (one poll, which takes any key waiting).
+  bool stopPrinting();
+
   void beep() { terminal_.bell(screen); }
   // Shows the screen now, before work that takes a while.
   void show() { terminal_.show(screen); }

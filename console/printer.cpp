@@ -12,6 +12,7 @@ namespace quorvel {
 void Printer::write(std::string_view text) {
   if (text.empty()) return;
   jobOpen_ = true;
+  if (stopped_) return;
   std::string& bytes = held_;
   const size_t fresh = bytes.size();  // what came before holds no line end
   for (char c : text) {
@@ -42,6 +43,12 @@ void Printer::write(std::string_view text) {
 void Printer::flush() {
   if (!held_.empty()) deliver(held_);
   held_.clear();
+}
+
+bool Printer::probe() {
+  write(" \b");
+  flush();
+  return !stopped_;
 }
 
 void Printer::writeLine(std::string_view text) {
@@ -78,24 +85,40 @@ void Printer::nextZone() {
 bool Printer::deliver(std::string_view bytes) {
   if (bytes.empty()) return true;
   jobOpen_ = true;
+  if (stopped_) return false;
+  std::string owed;
+  if (lineEndOwed_) {  // a line the last printout left unfinished on the paper
+    owed = "\r\n";
+    owed += bytes;
+    bytes = owed;
+    lineEndOwed_ = false;
+  }
   const bool outer = !busy_;
   busy_ = true;
-  bool whole = true;
   while (!bytes.empty()) {
     console_.show();  // the message written for the printout is seen while it prints
     size_t accepted = 0;
     PrinterStatus status = port_.send(bytes, accepted);
-    bytes.remove_prefix(accepted < bytes.size() ? accepted : bytes.size());
+    if (accepted > bytes.size()) accepted = bytes.size();
+    if (accepted > 0) midLine_ = bytes[accepted - 1] != '\n' && bytes[accepted - 1] != '\f';
+    bytes.remove_prefix(accepted);
     if (status == PrinterStatus::kReady) continue;
-    char key = printerFaultDialogue(console_, form_, status);
-    if (abortKey_) *abortKey_ = key;
-    if (key == 'S') {
-      whole = false;
+    if (faultDialogue(status) == 'S') {
+      stopped_ = true;
+      lineEndOwed_ = midLine_ && port_.continuousPaper();
       break;
     }
   }
   if (outer) busy_ = false;
-  return whole;
+  return !stopped_;
+}
+
+char Printer::faultDialogue(PrinterStatus status) {
+  const size_t screens = screens_.size();
+  const char key = printerFaultDialogue(console_, form_, status);
+  if (abortKey_) *abortKey_ = key;
+  if (key == 'S') screens_.resize(screens);
+  return key;
 }
 
 void Printer::nameJob(std::string_view name) {
@@ -107,7 +130,7 @@ void Printer::endJob() {
   // While an exception ends the operation there is no dialogue: one try.
   const bool unwinding = std::uncaught_exceptions() > 0;
   if (!held_.empty() && !unwinding) deliver(held_);
-  if (!held_.empty() && unwinding) {
+  if (!held_.empty() && unwinding && !stopped_) {
     size_t accepted = 0;
     port_.send(held_, accepted);
   }
@@ -120,13 +143,12 @@ void Printer::endJob() {
   jobOpen_ = false;
   const bool outer = !busy_;
   busy_ = true;
-  PrinterStatus status = port_.submitJob();
-  while (status != PrinterStatus::kReady && !unwinding) {
-    const char key = printerFaultDialogue(console_, form_, status);
-    if (abortKey_) *abortKey_ = key;
-    if (key == 'S') break;
+  PrinterStatus status = stopped_ ? PrinterStatus::kNotReady : port_.submitJob();
+  while (status != PrinterStatus::kReady && !unwinding && !stopped_) {
+    if (faultDialogue(status) == 'S') break;
     status = port_.submitJob();
   }
+  stopped_ = false;
   if (status != PrinterStatus::kReady) port_.discardJob();
   if (!outer) return;
   while (!screens_.empty()) {
@@ -166,7 +188,7 @@ void Printer::printRows(const std::string& rows) {
   nameJob("screen");
   char key = 'X';
   abortKey_ = &key;
-  for (size_t start = 0; start < rows.size() && key != 'S';) {
+  for (size_t start = 0; start < rows.size() && !stopped_;) {
     const size_t end = rows.find('\n', start) + 1;
     deliver(std::string_view(rows).substr(start, end - start));
     start = end;

@@ -34,6 +34,10 @@ class PrinterPort {
   // sent whole by the next submitJob or dropped by discardJob.
   virtual PrinterStatus submitJob() { return PrinterStatus::kReady; }
   virtual void discardJob() {}
+  // Whether one printout follows another on the same paper (a printer, a
+  // file), so that a line left unfinished would run into the next printout;
+  // false where each printout is a document of its own.
+  virtual bool continuousPaper() const { return true; }
 };
 
 // The form of the printer-fault dialogue: each printing subsystem has its own.
@@ -52,17 +56,23 @@ class Printer {
   // The unit of printing is the printed line: bytes are held until the line
   // they belong to ends (a line feed or a form feed) and then go to the port
   // in one send. When the printer fails during it, the fault dialogue runs;
-  // any key retries the bytes not yet taken, "S" abandons the rest of that
-  // line, with whatever else this call wrote, and leaves "S" in the armed
-  // abort key.
+  // any key retries the bytes not yet taken, "S" stops the printout: it
+  // leaves "S" in the armed abort key, and everything written to the
+  // printout from then on is dropped, without a dialogue, until it ends
+  // (stopped()). A printer that had taken part of the line gets a line end
+  // before the next printout.
   // Bytes of 32 and above advance the column, a carriage return sets it back
   // to 0, other control bytes leave it.
   void write(std::string_view text);
   // write, then a carriage return and a line feed.
   void writeLine(std::string_view text = {});
-  // Sends what is held of the unfinished line now, in one send: for the
-  // printer probe, a blank and a backspace sent without a line end.
+  // Sends what is held of the unfinished line now, in one send.
   void flush();
+  // The printer probe: a blank and a backspace, sent now without a line end.
+  // False when the teacher stopped the printout at the fault dialogue.
+  bool probe();
+  // The printout in progress was stopped with "S" at the fault dialogue.
+  bool stopped() const { return stopped_; }
   void writeNumber(double value);
   // Blanks up to column `column` (1-based), first ending the line when the
   // printer is already past it.
@@ -80,8 +90,9 @@ class Printer {
   // operation, in one try without the dialogue), then ends the printout (see
   // PrinterPort::endJob) and has the port send it:
   // when that fails the fault dialogue runs, any key sends the printout again,
-  // "S" drops it. The next printout starts at column 0 with the default width
-  // of 80 columns.
+  // "S" drops it. A stopped printout is dropped by the port without a try.
+  // The next printout starts at column 0 with the default width of 80
+  // columns.
   void endJob();
 
   // Print screen: the 25 rows of `screen` as a printout of its own, bytes
@@ -102,6 +113,9 @@ class Printer {
  private:
   // Sends `bytes` through the fault dialogue; false when "S" abandoned them.
   bool deliver(std::string_view bytes);
+  // The fault dialogue for `status`, its key left in the armed abort key.
+  // "S" also drops the screens asked for while it was up.
+  char faultDialogue(PrinterStatus status);
   void printRows(const std::string& rows);
 
   Console& console_;
@@ -114,6 +128,9 @@ class Printer {
   char* abortKey_ = nullptr;
   std::string title_;                 // of the printout in progress or next
   bool jobOpen_ = false;              // bytes were written since the last endJob
+  bool stopped_ = false;              // "S" at the fault dialogue: drop the rest
+  bool midLine_ = false;              // the last byte the port took ends no line
+  bool lineEndOwed_ = false;          // the next printout begins with a line end
   bool busy_ = false;                 // sending, in the fault dialogue, or printing a screen
   std::vector<std::string> screens_;  // print screens waiting for the printout to end
 };

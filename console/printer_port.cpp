@@ -108,6 +108,11 @@ PrinterStatus DestinationPort::send(std::string_view bytes, size_t& accepted) {
   return PrinterStatus::kReady;
 }
 
+bool DestinationPort::continuousPaper() const {
+  struct stat st;
+  return !defaultFolder_ && !(::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
 void DestinationPort::endJob() {
   close();
   jobFile_.clear();

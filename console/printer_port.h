@@ -31,6 +31,8 @@ class DestinationPort : public PrinterPort {
 
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
   void endJob() override;
+  // False for a folder: each printout is a file of its own.
+  bool continuousPaper() const override;
   // The file the printout in progress goes to in a folder ("" when none).
   const std::string& jobFile() const { return jobFile_; }
 

@@ -26,6 +26,7 @@ TEST_F(PrinterPortTest, EachPrintoutIsANewFileInPrintouts) {
   EXPECT_EQ(fileBytes("printouts/printout-000001.prn"), "first\r\n");
   EXPECT_EQ(fileBytes("printouts/printout-000002.prn"), "second");
   EXPECT_FALSE(fileExists("printouts/printout-000003.prn"));
+  EXPECT_FALSE(port->continuousPaper());  // each printout a file of its own
   // A later run numbers on from the highest printout there.
   EXPECT_EQ(nextPrintoutName("printouts"), "printouts/printout-000003.prn");
 }
@@ -38,6 +39,7 @@ TEST_F(PrinterPortTest, AFolderSettingKeepsPrintoutsThere) {
   EXPECT_EQ(accepted, 3u);
   port.endJob();
   EXPECT_EQ(fileBytes("spool/printout-000001.prn"), "abc");
+  EXPECT_FALSE(port.continuousPaper());
 }
 
 TEST_F(PrinterPortTest, AFileSettingAppends) {
@@ -49,6 +51,7 @@ TEST_F(PrinterPortTest, AFileSettingAppends) {
   port->send("+more", accepted);
   port->endJob();
   EXPECT_EQ(fileBytes("lp.txt"), "old:new+more");
+  EXPECT_TRUE(port->continuousPaper());  // one printout runs on into the next
 }
 
 // A destination that fails (a full disk) is "not ready"; once the path leads

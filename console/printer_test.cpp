@@ -64,13 +64,26 @@ TEST_F(PrinterTest, NotReadyThenAnyKeyRetriesTheSameBytes) {
   EXPECT_TRUE(h.terminal.sawAt(Shown::At::kShow, 10, "ONE MOMENT PLEASE"));
 }
 
-TEST_F(PrinterTest, OutOfPaperThenSAbandonsTheWrite) {
-  h.printer.failNext(PrinterStatus::kOutOfPaper);
+// S stops the printout: nothing written to it after the S is sent, and no
+// dialogue comes up for it, though the printer stays broken; the next
+// printout is sent again.
+TEST_F(PrinterTest, OutOfPaperThenSStopsThePrintout) {
+  h.printer.failNext(PrinterStatus::kOutOfPaper, 100);
   h.terminal.type("s");
-  printer.writeLine("LOST LINE");
-  printer.writeLine("NEXT");
-  EXPECT_EQ(h.printer.bytes, "NEXT\r\n");
+  {
+    PrintJob job(printer);
+    printer.writeLine("LOST LINE");
+    EXPECT_TRUE(printer.stopped());
+    printer.writeLine("NEXT");
+    printer.write("\f");
+    EXPECT_FALSE(printer.probe());
+  }
+  EXPECT_EQ(h.printer.bytes, "");
+  EXPECT_EQ(h.printer.sends, 1);
+  EXPECT_EQ(h.printer.discarded, 1);
+  EXPECT_EQ(h.terminal.beeps, 1);
   EXPECT_EQ(h.con.abortKey, 'S');
+  EXPECT_FALSE(printer.stopped());
   EXPECT_EQ(screen.rowText(10),
             " PRINTER INDICATES OUT OF PAPER CONDITION....STRIKE ANY KEY WHEN READY");
   EXPECT_EQ(screen.rowText(11), std::string(23, ' ') + "OR \"S\" TO ABORT PRINT");
@@ -133,8 +146,7 @@ TEST_F(PrinterTest, EachFormHasItsPlacesAndItsAbortKey) {
 }
 
 // A line written in pieces goes to the port in one send when it ends, so
-// that one answer in the fault dialogue applies to the whole line: S leaves
-// nothing of it, and the lines after it are whole.
+// that one answer in the fault dialogue applies to the whole line.
 TEST_F(PrinterTest, TheUnitOfPrintingIsTheLine) {
   printer.write("CLASS ");
   printer.writeNumber(1);
@@ -145,31 +157,77 @@ TEST_F(PrinterTest, TheUnitOfPrintingIsTheLine) {
   EXPECT_EQ(h.printer.sends, 1);
   EXPECT_EQ(h.printer.bytes, "CLASS  1       MARKING PERIOD 2 \r\n");
 
-  h.printer.failNext(PrinterStatus::kNotReady);
-  h.terminal.type("s");
-  printer.write("LOST ");
-  printer.writeNumber(3);
-  printer.writeLine("LINE");
-  EXPECT_EQ(h.con.abortKey, 'S');
   printer.write("\r\f");  // a form feed ends a line too
-  printer.writeLine("NEXT");
-  EXPECT_EQ(h.printer.bytes, "CLASS  1       MARKING PERIOD 2 \r\n\r\fNEXT\r\n");
-  EXPECT_EQ(h.printer.sends, 4);  // the failed one, then "\r\f" and "NEXT"
-  EXPECT_EQ(h.terminal.beeps, 1);
+  EXPECT_EQ(h.printer.sends, 2);
 
-  // A write of several lines sends each alone; S drops the rest of it.
+  // A write of several lines sends each alone.
   printer.setWidth(4);
   printer.write("aaaabbbb\r\ncc");
-  EXPECT_EQ(h.printer.sends, 6);
-  h.printer.failNext(PrinterStatus::kOutOfPaper);
-  h.terminal.type("S");
-  printer.writeLine("dd\r\neeee");
-  printer.writeLine("ff");
-  EXPECT_EQ(h.printer.bytes.substr(h.printer.bytes.size() - 16), "aaaa\r\nbbbb\r\nff\r\n");
+  EXPECT_EQ(h.printer.sends, 4);
+  EXPECT_EQ(h.printer.bytes.substr(h.printer.bytes.size() - 14), "\r\faaaa\r\nbbbb\r\n");
   // The probe: a blank and a backspace sent now, without a line end.
-  printer.write(" \b");
-  printer.flush();
-  EXPECT_EQ(h.printer.bytes.substr(h.printer.bytes.size() - 2), " \b");
+  EXPECT_TRUE(printer.probe());
+  EXPECT_EQ(h.printer.bytes.substr(h.printer.bytes.size() - 4), "cc \b");
+}
+
+// A printer that took part of a line before the S has the paper in the
+// middle of it: the next printout begins with a line end, so that it does not
+// print over that line. Where each printout is a document of its own there is
+// nothing to end.
+TEST_F(PrinterTest, APartLineLeftByTheStopIsEndedBeforeTheNextPrintout) {
+  struct SeparatePort : CapturePort {
+    bool continuousPaper() const override { return false; }
+  };
+  for (bool continuous : {true, false}) {
+    HeadlessTerminal terminal;
+    CapturePort raw;
+    SeparatePort separate;
+    CapturePort& port = continuous ? raw : separate;
+    Console con(terminal, port);
+    port.failNext(PrinterStatus::kReady, 1, 100);
+    port.failNext(PrinterStatus::kNotReady, 1, 5);
+    terminal.type("S");
+    {
+      PrintJob job(con.printer);
+      con.printer.writeLine("FIRST");
+      con.printer.writeLine("...record of each item");
+      con.printer.writeLine("Blank grades do not count at all.");
+    }
+    {
+      PrintJob job(con.printer);
+      con.printer.writeLine("NEXT");
+    }
+    EXPECT_EQ(port.jobs, (std::vector<std::string>{"FIRST\r\n...re",
+                                                   continuous ? "\r\nNEXT\r\n" : "NEXT\r\n"}))
+        << continuous;
+  }
+  // A stop after whole lines owes none.
+  h.printer.failNext(PrinterStatus::kNotReady);
+  h.terminal.type("s");
+  {
+    PrintJob job(printer);
+    printer.writeLine("LOST");
+  }
+  {
+    PrintJob job(printer);
+    printer.writeLine("NEXT");
+  }
+  EXPECT_EQ(h.printer.jobs, (std::vector<std::string>{"NEXT\r\n"}));
+}
+
+// The check point of the printing loops: a stopped printout, or S typed.
+TEST_F(PrinterTest, APrintingLoopStopsOnAStoppedPrintoutOrATypedS) {
+  EXPECT_FALSE(h.con.stopPrinting());
+  h.terminal.typeAhead("x");
+  EXPECT_FALSE(h.con.stopPrinting());
+  h.terminal.typeAhead("s");
+  EXPECT_TRUE(h.con.stopPrinting());
+  h.printer.failNext(PrinterStatus::kNotReady);
+  h.terminal.type("S").typeAhead("x");
+  PrintJob job(printer);
+  printer.writeLine("X");
+  EXPECT_TRUE(h.con.stopPrinting());
+  EXPECT_EQ(h.con.keyboard.poll(), "x");  // not polled for
 }
 
 TEST_F(PrinterTest, APrintSectionEndsItsPrintoutAndRestoresTheForm) {
@@ -315,6 +373,22 @@ TEST_F(PrintScreenTest, TheScreenSurvivesAFaultAndSStopsOnlyThePrintScreen) {
   EXPECT_EQ(h.printer.jobs[0], screenRows());
   EXPECT_NE(h.printer.jobs[1].find("\r\n                 CHECK PRINTER"), std::string::npos);
   EXPECT_EQ(screen.rowText(1), before.rowText(1));
+}
+
+// At a dialogue answered with S the screen asked for there goes with the
+// printout: one S is back, though the printer stays broken.
+TEST_F(PrintScreenTest, OneSAtTheDialogueGetsBackThoughPrintWasAskedForInIt) {
+  h.printer.failNext(PrinterStatus::kNotReady, 100);
+  h.terminal.type("1").typeAhead(kCtrlP).type("s");
+  {
+    PrintJob job(printer);
+    printer.writeLine("REPORT");
+    printer.writeLine("MORE");
+  }
+  EXPECT_TRUE(h.terminal.scriptDone());
+  EXPECT_EQ(h.terminal.beeps, 2);  // the "1" retried once
+  EXPECT_EQ(h.printer.bytes, "");
+  EXPECT_EQ(h.printer.discarded, 1);
 }
 
 }  // namespace

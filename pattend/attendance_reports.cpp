@@ -131,9 +131,7 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
   Printer& p = con.printer;
   p.nameJob("class " + std::to_string(cls.number) + " attendance grid");
   p.setWidth(132);
-  p.write(" \b");
-  p.flush();
-  if (stopped(abortKey)) return AfterChoice::kLeave;
+  if (!p.probe()) return AfterChoice::kLeave;
   p.write(std::string(epson::kEscCondensed) + std::string(epson::kLineSpacingEighth));
   p.writeLine(std::string(28, ' '));
   p.writeLine("CLASS " + numberText(cls.number));
@@ -159,8 +157,7 @@ AfterChoice printClassAttendance(Console& con, AttendanceClass& cls, char& abort
         " " + rightJustified(std::to_string(countMarks(record, 'T', 100)), 2, Overflow::kWhole));
     if (n % 2 == 0) p.writeLine(kGridSeparator);
     if (stopped(abortKey)) return AfterChoice::kLeave;
-    std::string key = con.keyboard.poll();
-    if (key == "S" || key == "s") break;
+    if (con.stopPrinting()) break;
   }
   if (n % 2 == 0) p.writeLine(kGridSeparator);
   p.writeLine(epson::kUnidirectionalOff);

@@ -84,9 +84,7 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
   PrintJob job(printer);
   printer.nameJob("class " + std::string(1, state.classDigit) + " final grades");
   state.abortKey = 'X';
-  printer.write(" \b");
-  printer.flush();
-  if (state.abortKey == 'S') return;
+  if (!printer.probe()) return;
   printHeading(printer, state, weightText, false);
   for (int line = 1; line <= state.studentCount; ++line) {
     StudentGrades student = semesterAverage(state, line, weights);
@@ -108,8 +106,7 @@ void printClass(Console& con, GradeState& state, const SemesterWeights& weights,
     }
     writeStudent(state, student);
     if (last) break;
-    std::string key = con.keyboard.poll();
-    if (key == "S" || key == "s") break;
+    if (con.stopPrinting()) break;
   }
   printer.writeLine(epson::kFormFeed);
 }

@@ -70,19 +70,8 @@ struct GradeState {
   std::string storedAnswer;  // the answer for all students
   GradeEntry pendingHeading;
   int headingState = kNotSearched;
-  int existingGrade = 1;  // 2 when choice 2 found the item already there
-  int dateAbort = 0;      // 1: a refused date ends the choice
-  int promptFlag = 0;     // 1: the student editor supplies the values below
   int menuState = kMainMenu;
   char abortKey = 'X';  // the grade printouts' abort key
-
-  // With the prompt flag 1 the student editor fills these and the student in
-  // hand (its changed entry already cut out of his area).
-  std::string editDate;
-  std::string editIdentifier;
-  int editMark = 0;
-  float editWeight = 0;
-  StudentGrades student;
 
   std::optional<GradeFiles> files;
 };
@@ -113,6 +102,11 @@ StudentGrades readStudent(GradeState& state, int line);
 void writeStudent(GradeState& state, StudentGrades& student);
 // Writes the roster record back as it is.
 void writeRoster(GradeState& state, const StudentGrades& student);
+
+// The text of description record `number` (2 or more), 57 characters. A
+// record past the end of the file (one never written, or a file that was
+// missing and so created empty) reads as blanks.
+std::string readDescription(const RecordFile& notes, int number);
 
 // A number right-justified in 2 characters (line numbers, free columns).
 std::string rightJustified2(int number);

@@ -33,11 +33,6 @@ char answerKey(Console& con) {
 
 bool isYes(char key) { return key == 'Y' || key == 'y'; }
 
-bool stopRequested(Console& con) {
-  std::string key = con.keyboard.poll();
-  return key == "S" || key == "s";
-}
-
 // The column headings and rules of a period sheet of `columns` columns.
 struct SheetFrame {
   std::string header[5];
@@ -114,7 +109,7 @@ void printExamSheet(Console& con, GradeState& state, bool suppress) {
                                        : std::string(5, ' ');
     text += kVertical2;
     printer.writeLine(text);
-    if (stopRequested(con)) break;
+    if (con.stopPrinting()) break;
   }
   printer.write(epson::kFormFeed);
 }
@@ -187,7 +182,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
       for (int i = 0; i < 4; ++i) printer.writeLine(frame.header[i]);
       printer.writeLine(frame.rule);
     }
-    if (stopRequested(con)) {
+    if (con.stopPrinting()) {
       // Stopped without the bottom border: condensed print still has to end,
       // or the next printout would come out condensed.
       if (line < rows) printer.write(epson::kCondensedEnd);
@@ -227,9 +222,7 @@ void printGradeSheet(Console& con, GradeState& state) {
                        : worksheet       ? " worksheet"
                                          : " grade sheet"));
   con.printer.setWidth(81);
-  con.printer.write(" \b");
-  con.printer.flush();
-  if (state.abortKey == 'S') return;
+  if (!con.printer.probe()) return;
   if (state.period == 3) {
     printExamSheet(con, state, suppress);
   } else {

@@ -26,6 +26,7 @@ class PdfFolderPort : public PrinterPort {
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
   void nameJob(std::string_view title) override { title_ = title; }
   void endJob() override;
+  bool continuousPaper() const override { return raw_.continuousPaper(); }
 
  private:
   DestinationPort raw_;

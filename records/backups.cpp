@@ -179,25 +179,21 @@ bool takenBefore(const std::string& a, const std::string& b) {
   return std::tie(x.stamp, x.sequence, a) < std::tie(y.stamp, y.sequence, b);
 }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  if (fileSystem().stat(path.c_str(), &st) == 0) return true;
-  if (errno != ENOENT) failFileErrno(path, "cannot read");
-  return false;
-}
-
-// A name for a backup of class `digit` taken now, used by none.
+// A name for a backup of class `digit` taken now: after every backup of
+// the class taken in the same second, so that it sorts as the newest.
 std::string newBackupName(char digit, const std::string& reason) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = std::string("class") + digit + "-" + stamp;
-  for (int n = 1;; ++n) {
-    const std::string name = base + (n == 1 ? "" : "-" + std::to_string(n)) + "-" + reason;
-    if (!exists(backupPath(name))) return name;
+  int sequence = 1;
+  for (const std::string& name : listBackups()) {
+    const BackupName taken = *parseBackupName(name);
+    if (taken.digit == digit && taken.stamp == stamp) sequence = taken.sequence + 1;
   }
+  return std::string("class") + digit + "-" + stamp +
+         (sequence == 1 ? "" : "-" + std::to_string(sequence)) + "-" + reason;
 }
 
 void makeBackupFolder() {

@@ -194,8 +194,7 @@ void printClassSheet(Console& con) {
       printer.writeLine();
       printHeading(printer, grid);
     }
-    std::string key = con.keyboard.poll();
-    if (key == "S" || key == "s") {
+    if (con.stopPrinting()) {
       printer.write(epson::kFormFeed);
       printer.writeLine();
       return;

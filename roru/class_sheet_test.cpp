@@ -199,7 +199,7 @@ class FailingAtLineThree : public CapturePort {
   bool failed_ = false;
 };
 
-TEST_F(ClassSheetTest, SAtAPrinterFaultDuringTheGridLosesOnlyThatRow) {
+TEST_F(ClassSheetTest, SAtAPrinterFaultDuringTheGridStopsTheSheetThere) {
   makeClassOfTwelve();
   HeadlessTerminal terminal;
   FailingAtLineThree port;
@@ -214,12 +214,11 @@ TEST_F(ClassSheetTest, SAtAPrinterFaultDuringTheGridLosesOnlyThatRow) {
   EXPECT_EQ(console.abortKey, 'S');
   std::vector<std::string> blocks = blocksOfTwelve();
   const std::string grid = gridLines(blocks, 1, 36);
-  const std::string lostRow = blocks[3] + kCells + "\r\n";
-  const size_t at = grid.find(lostRow);
+  const size_t at = grid.find(blocks[3] + kCells + "\r\n");
   ASSERT_NE(at, std::string::npos);
-  const std::string expected = sheetTop("CLASS  1       MARKING PERIOD 2 ") + grid.substr(0, at) +
-                               grid.substr(at + lostRow.size());
+  const std::string expected = sheetTop("CLASS  1       MARKING PERIOD 2 ") + grid.substr(0, at);
   EXPECT_EQ(port.bytes, expected) << visible(port.bytes);
+  EXPECT_EQ(terminal.beeps, 1);
 }
 
 TEST_F(ClassSheetTest, APrintoutAfterAStoppedOneIsWhole) {

@@ -26,9 +26,6 @@
 namespace quorvel {
 namespace {
 
-// The printer probe: a blank and a backspace.
-constexpr std::string_view kProbe = " \b";
-
 constexpr int kReportWidth = 132;
 constexpr int kDefaultWidth = 80;
 
@@ -107,13 +104,12 @@ std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& no
     const ParsedEntry heading = parseEntry(pass.headings, c);
     if (heading.valueBlank || heading.value == 0) continue;
     const int number = heading.value;
-    if (number < 2 || number > notes.recordCount()) {
+    if (number < 2) {
       failDamaged(notes.name(), "heading " + std::to_string(c) + " of period " +
                                     std::to_string(pass.period) + " points at description " +
                                     std::to_string(number) + ", outside the file");
     }
-    requirements.push_back(
-        Requirement{c, noteText(NoteRecord{notes.read(number)}), heading.weight});
+    requirements.push_back(Requirement{c, readDescription(notes, number), heading.weight});
   }
   return requirements;
 }
@@ -299,9 +295,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
   printer.nameJob("class " + std::string(1, pass.choice.digit) + " progress reports");
   printer.setWidth(kReportWidth);
   con.abortKey = 'X';
-  printer.write(kProbe);
-  printer.flush();  // the probe goes out alone, before the abort key's test
-  if (con.abortKey == 'S') return false;
+  if (!printer.probe()) return false;
   printer.write(epson::kVerticalTabAtLine30);
 
   const RecordFile& notes = state.files->notes;
@@ -327,8 +321,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
       printReport(printer, pass, s);
       reportDone = true;
     }
-    const std::string typed = con.keyboard.poll();
-    if (typed == "S" || typed == "s" || commentEnd == 'S' || commentEnd == 's') {
+    if (con.stopPrinting() || commentEnd == 'S' || commentEnd == 's') {
       reportDone = false;
       break;
     }

@@ -409,10 +409,10 @@ TEST_F(ProgressReportTest, DamagedFilesAreNamedAndNothingOfTheStudentIsPrinted) 
          writeFileBytes("atten3.GDS", a.substr(0, a.size() - 128));
        },
        "atten3.GDS", 1},
-      {"description beyond the file",
+      {"description at the counter's record",
        [] {
          std::string g = fileBytes("GRADE3.GDS");
-         g[12 * 3 + 6] = 9;  // heading 4 points at description 9
+         g[12 * 3 + 6] = 1;  // heading 4 points at record 1, the counter
          writeFileBytes("GRADE3.GDS", g);
        },
        "NOTES3.GDS", 0},
@@ -530,14 +530,15 @@ TEST_F(ProgressReportTest, TheProgressBoxAndSAtAFaultDuringAReport) {
   terminal.type("N\r").type("x").type("s").type("3\r");
   runProgressReports(watched);
   EXPECT_TRUE(terminal.scriptDone());
-  EXPECT_EQ(port.boxes, (std::vector<std::string>{"     1 DOWN AND  2 TO GO     ",
-                                                  "     3 DOWN AND  0 TO GO     "}));
+  EXPECT_EQ(port.boxes, (std::vector<std::string>{"     1 DOWN AND  2 TO GO     "}));
   EXPECT_EQ(port.boxColours.at(0).fg, 0);
   EXPECT_EQ(port.boxColours.at(0).bg, 7);
-  // S in the fault dialogue abandoned the one write; both reports printed.
-  EXPECT_EQ(namesOn(reportsIn(port.bytes)), (std::vector<std::string>{"PUPIL01", "PUPIL03"}));
-  EXPECT_EQ(port.bytes.find("TARDINESS"), port.bytes.rfind("TARDINESS"));
-  EXPECT_NE(port.bytes.find("TARDINESS"), std::string::npos);
+  // S in the fault dialogue stopped the run: the report ends where the
+  // printer failed, and the next student gets none.
+  EXPECT_EQ(namesOn(reportsIn(port.bytes)), (std::vector<std::string>{"PUPIL01"}));
+  EXPECT_EQ(port.bytes.find("TARDINESS"), std::string::npos);
+  EXPECT_NE(port.bytes.find("ABSENCES"), std::string::npos);
+  EXPECT_EQ(terminal.beeps, 1);
 }
 
 }  // namespace

@@ -554,18 +554,14 @@ TEST_F(TestStatisticsTest, AbortOnTheFirstLineStopsThePrintout) {
   EXPECT_EQ(con.abortKey, 'S');
 }
 
-TEST_F(TestStatisticsTest, AbortLaterDropsOnlyTheFailedLine) {
+TEST_F(TestStatisticsTest, AbortLaterStopsThePrintoutThere) {
   printed.failNext(PrinterStatus::kReady, 1, 100);  // the empty first line goes through
   printed.failNext(PrinterStatus::kOutOfPaper);     // "ENTRY      RANK ..." does not
   keys.type("N\r4 6\r\r1\r\r ").type("S");
   runTestStatistics(con);
   EXPECT_TRUE(keys.scriptDone());
-  std::vector<std::string> lines = linesOf(printed.bytes);
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "");
-  EXPECT_EQ(lines[1], "ORDER      ORDER       SCORE          %          T-SCORE         GRADE");
-  EXPECT_EQ(lines.back(), "\f");
-  EXPECT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.bytes, "\r\n");  // nothing after the S
+  EXPECT_EQ(h.terminal.beeps, 1);
 }
 
 }  // namespace

@@ -104,11 +104,11 @@ bool printChart(Console& con, const SeatTable& table, SeatSize size, char digit)
   Printer& p = con.printer;
   auto line = [&](const std::string& text) {
     p.writeLine(text);
-    return con.abortKey != 'S';
+    return !p.stopped();
   };
   auto bytes = [&](std::string_view text) {
     p.write(text);
-    return con.abortKey != 'S';
+    return !p.stopped();
   };
   for (const std::string& text :
        {std::string(), std::string(), "  CLASS " + std::string(1, digit), std::string(),
