@@ -17,6 +17,7 @@
 #include "exchange/roster_import.h"
 #include "printout/ports.h"
 #include "printout/render_command.h"
+#include "records/backups.h"
 #include "records/file_system.h"
 #include "roru/main_menu.h"
 
@@ -54,6 +55,10 @@ const Command kCommands[] = {
     {"--check", "[--repair] [FOLDER]",
      "check the data files (--repair: mend what the other files determine)", -1,
      [](char** a) { return quorvel::runCheckCommand(operandList(a), std::cout, std::cerr); }},
+    {"--backups", "[FOLDER]", "list the copies of classes taken before big changes", -1,
+     [](char** a) { return quorvel::runBackupsCommand(operandList(a), std::cout, std::cerr); }},
+    {"--restore", "NAME [FOLDER]", "put a class back as a copy holds it", -1,
+     [](char** a) { return quorvel::runRestoreCommand(operandList(a), std::cout, std::cerr); }},
     {"--help", "", "show this help", 0, [](char**) { return help(); }},
     {"--version", "", "show the version", 0, [](char**) { return version(); }},
 };

@@ -14,6 +14,7 @@
 #include "exchange/text_encoding.h"
 #include "exchange/transliteration.h"
 #include "records/attendance_record.h"
+#include "records/backups.h"
 #include "records/class_counts.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
@@ -682,6 +683,7 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
     }
     // The counters go last: until they are replaced the class reads as it
     // was, the new records lying beyond its counts.
+    backupClass(digit, "import");
     replaceFiles({{gradeFileName(digit), kGradeRecordLength, grades},
                   {attendanceFileName(digit), kAttendanceRecordLength, attendance},
                   {classFileName(digit), kClassRecordLength, roster},
