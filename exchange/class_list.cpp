@@ -111,15 +111,18 @@ std::array<int, kFields> findColumns(const CsvRecord& header, const RosterOption
 }
 
 // How many columns a record names when it is the header; 0 when it is none:
-// no last-name or name column, or a column named on the command line missing.
-int headerScore(const CsvRecord& record, const RosterOptions& options) {
+// no last-name or name column (nor a student-number column, when
+// `numberNames` says that it names students well enough), or a column named
+// on the command line missing.
+int headerScore(const CsvRecord& record, const RosterOptions& options, bool numberNames) {
   const std::array<int, kFields> at = findColumns(record, options);
   int found = 0;
   for (int i : at) {
     if (i == -2) return 0;
     found += i >= 0;
   }
-  return at[kLast] >= 0 || at[kFullName] >= 0 ? found : 0;
+  const bool names = at[kLast] >= 0 || at[kFullName] >= 0 || (numberNames && at[kNumber] >= 0);
+  return names ? found : 0;
 }
 
 // A field of a row as the keyboard would deliver it, or the problem with it.
@@ -231,7 +234,7 @@ ClassList readClassList(std::string_view bytes, const std::string& fileName,
   list.text = decodeText(bytes, fileName, options.encoding);
   const HeaderScore score = [&](const CsvRecord& r) {
     if (!extraHeader.empty() && columnNamed(r, extraHeader) < 0) return 0;
-    return headerScore(r, options);
+    return headerScore(r, options, !extraHeader.empty());
   };
   const std::optional<CsvHeader> header = findHeader(list.text.utf8, fileName, score);
   if (!header) {
@@ -278,6 +281,26 @@ ClassList readClassList(std::string_view bytes, const std::string& fileName,
   return list;
 }
 
+std::string parseColumnsOption(const std::string& spec, RosterOptions& options) {
+  for (size_t from = 0; from <= spec.size();) {
+    size_t comma = spec.find(',', from);
+    if (comma == std::string::npos) comma = spec.size();
+    const std::string item = spec.substr(from, comma - from);
+    const size_t equals = item.find('=');
+    const std::string key = item.substr(0, equals);
+    bool known = false;
+    for (const char* k : kFieldKeys) known = known || key == k;
+    if (equals == std::string::npos || !known || equals + 1 == item.size()) {
+      return "--columns: \"" + item +
+             "\" is not FIELD=HEADER with FIELD one of number, last, first, name, homeroom, "
+             "counselor, grade";
+    }
+    options.columns.emplace_back(key, item.substr(equals + 1));
+    from = comma + 1;
+  }
+  return "";
+}
+
 RowKind rowKind(const ClassList& list, const CsvRecord& record) {
   const auto field = [&](RosterField c) { return cleanField(fieldAt(record, list.at[c])); };
   bool empty = true;
@@ -318,9 +341,6 @@ RowStudent studentOfRow(const ClassList& list, const CsvRecord& record,
       answers[kLast] = name.last;
       if (answers[kFirst].empty()) answers[kFirst] = name.first;
     }
-  }
-  if (answers[kLast].empty() && student.problems.empty()) {
-    student.problems.push_back("it has no last name");
   }
   if (answers[kNumber] == "*") {
     student.problems.push_back(

@@ -50,7 +50,8 @@ struct ClassList {
 // Reads the encoding, header and columns of `bytes`. The header is the
 // first of the first rows that names a last-name column or a name column
 // (the usual spellings in any case, or the headers `options` names) and,
-// when `extraHeader` is given, a column of that header (in any case); a
+// when `extraHeader` is given, a column of that header (in any case), a
+// student-number column then naming students as well; a
 // title row, blank rows and a "sep=" line above it are skipped, and the
 // separator is the one that splits the header into the most known columns.
 // Throws Failure naming `fileName` for a file that is empty, no text, of an
@@ -58,13 +59,18 @@ struct ClassList {
 ClassList readClassList(std::string_view bytes, const std::string& fileName,
                         const RosterOptions& options, const std::string& extraHeader = "");
 
+// Reads the value of --columns ("number=ID,last=Nachname") into
+// `options.columns`; returns what is wrong with it, or "".
+std::string parseColumnsOption(const std::string& spec, RosterOptions& options);
+
 // What a row of the list is: nothing in the columns used, a gradebook's
 // "Points Possible" row or its test student, or a student.
 enum class RowKind { kBlank, kPointsPossible, kTestStudent, kStudent };
 RowKind rowKind(const ClassList& list, const CsvRecord& record);
 
 // A student row as the entry dialogue's answers (code page 437, upper
-// case), what stops it being stored (one text each: "last name: ..."), and
+// case), what stops its fields being stored (one text each: "last name:
+// ..."; a missing last name is the caller's to judge), and
 // the fields transliterated ("first name "Łukasz" written as "LUKASZ"").
 // A name column holds "Last, First" ("Last, First, Jr": the suffix stays
 // with the last name), or "First Last" with `options.firstLast`.

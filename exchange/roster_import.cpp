@@ -139,6 +139,9 @@ RosterImport readRosterCsv(std::string_view bytes, const std::string& fileName,
     }
     ++fileStudents;
     RowStudent read = studentOfRow(list, record, options);
+    if (read.answers.lastName.empty() && read.problems.empty()) {
+      read.problems.push_back("it has no last name");
+    }
     for (const std::string& t : read.transliterations) result.notes.push_back(rowText + t);
     if (!read.problems.empty()) {
       ++rowsWithProblems;
@@ -198,52 +201,6 @@ constexpr const char* kUsage =
     "  started; --dry-run shows how the file is read and the students, and writes nothing.\n"
     "  FIELD: number, last, first, name, homeroom, counselor, grade\n";
 
-// The file `records` with `record` at number n (1-based), zero-filled
-// records put in between when the file is shorter.
-void putRecord(std::vector<std::string>& records, size_t length, int n, const std::string& record) {
-  const size_t index = static_cast<size_t>(n - 1);
-  if (records.size() <= index) records.resize(index + 1, std::string(length, '\0'));
-  records[index] = record;
-}
-
-// A whole file of fixed-length records.
-struct WholeFile {
-  std::string name;
-  size_t length = 0;
-  std::vector<std::string> records;
-};
-
-// Replaces the files at once: every new file is written aside first, and only
-// when all of them are written do they take the place of the old ones, in the
-// order given. A failure while writing leaves every file as it was.
-void replaceFiles(const std::vector<WholeFile>& files) {
-  const auto discard = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      try {
-        discardReplacement(files[i].name);
-      } catch (const Failure&) {  // the first failure is the one to report
-      }
-    }
-  };
-  size_t written = 0;
-  try {
-    for (; written < files.size(); ++written) {
-      writeReplacement(files[written].name, files[written].length, files[written].records);
-    }
-  } catch (const Failure&) {
-    discard(0, written);
-    throw;
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    try {
-      commitReplacement(files[i].name);
-    } catch (const Failure&) {
-      discard(i + 1, files.size());
-      throw;
-    }
-  }
-}
-
 std::string describe(int line, const StudentRecord& s) {
   std::string text = "line " + std::to_string(line) + ": " + fieldText(s.studentNumber());
   for (const std::string& f : {s.studentName(), s.homeroom(), s.counselorCode(), s.gradeLevel()}) {
@@ -286,23 +243,8 @@ std::string parseArguments(const std::vector<std::string>& args, RosterOptions& 
       options.encoding = args[++i];
     } else if (a == "--columns") {
       if (!hasValue) return "--columns needs FIELD=HEADER,...";
-      const std::string spec = args[++i];
-      for (size_t from = 0; from <= spec.size();) {
-        size_t comma = spec.find(',', from);
-        if (comma == std::string::npos) comma = spec.size();
-        const std::string item = spec.substr(from, comma - from);
-        const size_t equals = item.find('=');
-        const std::string key = item.substr(0, equals);
-        bool known = false;
-        for (const char* k : kFieldKeys) known = known || key == k;
-        if (equals == std::string::npos || !known || equals + 1 == item.size()) {
-          return "--columns: \"" + item +
-                 "\" is not FIELD=HEADER with FIELD one of number, last, "
-                 "first, name, homeroom, counselor, grade";
-        }
-        options.columns.emplace_back(key, item.substr(equals + 1));
-        from = comma + 1;
-      }
+      const std::string problem = parseColumnsOption(args[++i], options);
+      if (!problem.empty()) return problem;
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option " + a;
     } else {
