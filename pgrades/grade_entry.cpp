@@ -221,6 +221,10 @@ void askDescription(Console& con, GradeState& state) {
   for (int row = first; row <= bar; ++row) screen.blankAt(row, 1, Screen::kColumns);
   screen.locate(first, 1);
 
+  storeDescription(state, text);
+}
+
+void storeDescription(GradeState& state, const std::string& text) {
   const int number = nextDescriptionNumber(state);
   NoteRecord note;
   note.bytes = state.files->notes.read(number);
