@@ -210,12 +210,14 @@ bool askChange(Console& con, EditedEntry& edited, int selection) {
       edited.identifier = answer.substr(0, 1);
       return true;
     case 3: {
-      const double weight = numericValue(answer);
-      if (!(weight > 0 && weight < 1000)) {
+      // Within the range a real of 4 bytes holds before it is made one.
+      const double typed = numericValue(answer);
+      const float weight = std::fabs(typed) < 1e6 ? static_cast<float>(typed) : 0;
+      if (!isWeight(weight)) {
         con.beep();
         return false;
       }
-      edited.weight = static_cast<float>(weight);
+      edited.weight = weight;
       return true;
     }
     default: {
