@@ -114,6 +114,12 @@ int runCommand(int argc, char** argv) {
 int main(int argc, char** argv) {
   quorvel::ignoreFileSizeSignal();
   if (argc > 1) return runCommand(argc, argv);
+  // The record book needs a terminal it can draw on and read keys from;
+  // without one it says so at once rather than run blind.
+  if (const std::string problem = quorvel::terminalProblem(); !problem.empty()) {
+    std::fprintf(stderr, "quorvel: %s\n", problem.c_str());
+    return 2;
+  }
   std::string error;
   int status = 1;
   try {
