@@ -19,6 +19,7 @@
 #include "pgrades/averages.h"
 #include "pgrades/grade_file.h"
 #include "records/attendance_record.h"
+#include "records/backups.h"
 #include "records/data_files.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
@@ -714,6 +715,10 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     return 1;
   }
   try {
+    if (repair && !checkDataFiles().empty()) {
+      // The classes as they were, for quorvel --restore.
+      for (char digit = '1'; digit <= '7'; ++digit) backupClass(digit, "repair");
+    }
     if (repair) {
       for (const std::string& line : repairDataFiles()) out << "repaired " << line << "\n";
     }

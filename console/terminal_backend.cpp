@@ -3,6 +3,8 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <termios.h>
@@ -19,13 +21,14 @@
 #include <ctime>
 #include <cwchar>
 #include <string>
+#include <vector>
 
+#include "base/failure.h"
 #include "console/cp437.h"
 
 #undef border  // a curses macro, and a member of Screen
-
-// From <term.h>, which is not included for the many macros it defines.
-extern "C" char* tiparm(const char* capability, ...);
+#undef bell    // terminfo macros, and members of Terminal
+#undef tone
 
 namespace quorvel {
 namespace {
@@ -66,13 +69,46 @@ void addRestoreCapability(const char* name) {
   restoreLength += text.size();
 }
 
-void restoreAndExit(int signal) {
+// Set by SIGCONT: the program was stopped, and whatever ran meanwhile may
+// have changed the terminal's modes and what it shows.
+volatile sig_atomic_t continued = 0;
+
+void onContinue(int) { continued = 1; }
+
+// The handler of every signal that ends the program: the terminal is put
+// back, then the signal does what it would have done (a core dump, for
+// SIGSEGV and the like), once the handler returns.
+void restoreAndDie(int signal) {
   if (restoreLength > 0) {
     ssize_t written = ::write(STDOUT_FILENO, restoreBytes, restoreLength);
     (void)written;
   }
   if (haveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
-  _exit(128 + signal);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// The signals whose default action ends the process (SIGPIPE aside: a
+// printer that went away is a printer fault, and SIGPIPE stays ignored;
+// SIGXFSZ is ignored, a file grown past its limit being a failure).
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                              SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
+}
+
+void handleSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int sig : endingSignals()) {
+    struct sigaction before {};
+    // A signal the program was started with ignored (nohup) stays ignored.
+    if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &action, nullptr);
+  }
 }
 
 // Whether the terminal is at the other end of a network connection (ssh),
@@ -92,10 +128,37 @@ double now() {
 
 }  // namespace
 
+std::string terminalProblem() {
+  if (isatty(STDIN_FILENO) == 0)
+    return "standard input is not a terminal (quorvel runs in a terminal window)";
+  if (isatty(STDOUT_FILENO) == 0)
+    return "standard output is not a terminal (quorvel runs in a terminal window)";
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return "TERM is not set: the type of the terminal is unknown";
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK)
+    return "unknown terminal type \"" + std::string(term) + "\" (TERM)";
+  const char* cup = tigetstr("cup");
+  const bool placesCursor = cup != nullptr && reinterpret_cast<std::intptr_t>(cup) != -1 &&
+                            tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  del_curterm(cur_term);
+  if (!placesCursor)
+    return "the terminal \"" + std::string(term) + "\" (TERM) cannot place the cursor";
+  return {};
+}
+
 TerminalBackend::TerminalBackend() {
   std::setlocale(LC_ALL, "");
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
-  initscr();
+  // The window's size is the terminal's own, never LINES and COLUMNS of the
+  // environment (often left from another window), at the start or after a
+  // resize. (use_env(FALSE) would keep curses from following a resize.)
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) throw Failure("cannot use the terminal (TERM)");
+  askForFullSize();
   cbreak();
   noecho();
   nonl();
@@ -119,19 +182,55 @@ TerminalBackend::TerminalBackend() {
   typeahead(-1);
   for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
   setUpOutput();
+  handleSignals(restoreAndDie);
+  // Without SA_RESTART, so that a key read waiting when the program goes on
+  // returns, and the screen is drawn anew.
   struct sigaction action {};
-  action.sa_handler = restoreAndExit;
+  action.sa_handler = onContinue;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  sigaction(SIGCONT, &action, nullptr);
 }
 
 TerminalBackend::~TerminalBackend() {
+  handleSignals(SIG_DFL);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  sigaction(SIGCONT, &action, nullptr);
   out_ = codes_.normal + codes_.cursorOn;
   writeOut();
   endwin();
+  delscreen(screen_);
+}
+
+void TerminalBackend::askForFullSize() {
+  // Most terminals open at 80 x 24. xterm and those like it change their
+  // size when asked (CSI 8 ; rows ; columns t); the others ignore the
+  // request. The answer, a new window size, comes at once where it comes.
+  if (LINES >= Screen::kRows && COLS >= Screen::kColumns) return;
+  const int rows = std::max(LINES, Screen::kRows);
+  const int width = std::max(COLS, Screen::kColumns);
+  const std::string request = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(width) + "t";
+  ssize_t written = ::write(STDOUT_FILENO, request.data(), request.size());
+  (void)written;
+  for (int i = 0; i < 20; ++i) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row >= rows &&
+        size.ws_col >= width) {
+      resize_term(size.ws_row, size.ws_col);
+      return;
+    }
+    napms(10);
+  }
+}
+
+void TerminalBackend::takeInContinue() {
+  // After a stop the shell has had the terminal: the program's modes are
+  // set again and the whole window drawn anew.
+  if (continued == 0) return;
+  continued = 0;
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  shownValid_ = false;
 }
 
 void TerminalBackend::setUpOutput() {
@@ -210,6 +309,7 @@ void TerminalBackend::writeOut() {
 }
 
 void TerminalBackend::draw(const Screen& screen, bool beforeKey) {
+  takeInContinue();
   // Only what changed since the last time is drawn, in one write; when
   // nothing did, the terminal is not touched at all (a printed line, a
   // pause or a tone then costs no system call), except before a key is

@@ -7,18 +7,27 @@
 #include "console/key_decoder.h"
 #include "console/terminal.h"
 
+struct screen;  // curses' own
+
 namespace quorvel {
+
+// Why the program cannot run on the terminal it was started from: standard
+// input or output is not a terminal, TERM names no known terminal, or one
+// that cannot place the cursor (dumb, hardcopy). Empty when it can.
+std::string terminalProblem();
 
 // Draws the 80 x 25 screen model in the terminal (centred, inside the border
 // colour, when the window is larger; a notice asking for a larger window when
 // it is smaller), every byte as its PC glyph. Keys arrive as PC keys. Waits
-// sleep. The terminal is restored when the object goes, and on SIGINT,
-// SIGTERM, SIGHUP or SIGQUIT. Every byte the terminal sends goes through
+// sleep. The terminal is restored when the object goes, and before any
+// signal ends the program; after a stop (SIGCONT) the whole window is drawn
+// anew. Every byte the terminal sends goes through
 // KeyDecoder (curses decodes no key), so that every terminal's keys arrive
 // as the same PC keys, and bytes that are not UTF-8 as the characters an
 // 8-bit terminal means by them. Flow control is off: Ctrl-S is a key.
 class TerminalBackend : public Terminal {
  public:
+  // REQUIRES: terminalProblem() is empty.
   TerminalBackend();
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -32,6 +41,8 @@ class TerminalBackend : public Terminal {
   double secondsSinceMidnight() override;
 
  private:
+  void askForFullSize();
+  void takeInContinue();
   // Shows `screen`; `beforeKey`: a key is waited for next.
   void draw(const Screen& screen, bool beforeKey);
   // The terminal's codes for what draw writes (codes_).
@@ -62,6 +73,7 @@ class TerminalBackend : public Terminal {
   static constexpr int kQuietMs = 100;
   static constexpr int kRemoteQuietMs = 300;
 
+  struct screen* screen_ = nullptr;
   int quietMs_ = kQuietMs;
   Codes codes_;
   std::string out_;  // what the next write sends
