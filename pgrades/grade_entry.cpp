@@ -212,6 +212,9 @@ void askDescription(Console& con, GradeState& state) {
   setNoteText(note, text);
   state.files->notes.write(number, note.bytes);
   countDescription(state, number);
+  // The heading that will name it is written to another file: the
+  // description reaches the disk first.
+  state.files->notes.sync();
   setEntryValue(state.pendingHeading, number);
 }
 
