@@ -26,6 +26,7 @@
 #include "records/fault_file_system.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
+#include "records/power_cut_file_system.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
 #include "roru/school_info.h"
@@ -537,6 +538,92 @@ TEST_F(CrashPointsTest, ADayAddedAfterAStopWhileAddingTheLastKeepsItsOwnDate) {
     }
   }
   EXPECT_GT(left, 0) << "no stop came before 10/20 was on file";
+}
+
+// The power cuts of a stop at a call: every write not synced lost; then, for
+// each file, each prefix of its writes kept while the other files keep all
+// of theirs.
+std::vector<std::map<std::string, size_t>> powerCuts(const std::map<std::string, size_t>& pending) {
+  std::vector<std::map<std::string, size_t>> cuts = {{}};
+  for (const auto& [path, count] : pending) {
+    for (size_t k = 0; k < count; ++k) {
+      std::map<std::string, size_t> cut = pending;
+      cut[path] = k;
+      cuts.push_back(cut);
+    }
+  }
+  return cuts;
+}
+
+TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAPowerCutAtEveryCall) {
+  const Files start = buildSampleClasses();
+  const Students before = studentsOf(start);
+  long points = 0, cuts = 0, asBefore = 0, asAfter = 0, mixed = 0, repaired = 0;
+  for (const Operation& op : operations()) {
+    restore(start);
+    PowerCutFileSystem finishing(withoutSyncs());
+    FaultFileSystem counting(finishing);
+    const long calls = runOperation(op, counting);
+    // What a finished operation wrote is on the disk.
+    for (const auto& [path, count] : finishing.unsynced()) {
+      ADD_FAILURE() << op.name << " left " << count << " writes to " << path << " unsynced";
+    }
+    const Students after = studentsOf(snapshot());
+    for (long n = 1; n <= calls; ++n) {
+      restore(start);
+      PowerCutFileSystem power(withoutSyncs());
+      std::string call;
+      {
+        FaultFileSystem fs(power);  // closes what the stop left open as it goes
+        fs.crashAt(n);
+        runOperation(op, fs);
+        call = fs.faultedCall();
+      }
+      ++points;
+      const Files stopped = snapshot();
+      for (const auto& cut : powerCuts(power.unsynced())) {
+        restore(stopped);
+        power.cut(cut);
+        ++cuts;
+        std::string where = std::string(op.name) + ", power cut at call " + std::to_string(n) +
+                            " (" + call + "), kept";
+        for (const auto& [path, k] : cut) where += " " + path + ":" + std::to_string(k);
+        for (int c = 1; c <= 7; ++c) {
+          try {
+            readClassCounts(c);       // settles a roster rewrite, as the next run does
+          } catch (const Failure&) {  // the checker names it
+          }
+        }
+        const std::vector<Finding> findings = checkDataFiles();
+        if (!findings.empty()) {
+          bool mendable = true;
+          for (const Finding& f : findings) {
+            if (!f.repairable) ADD_FAILURE() << where << ": " << findingText(f);
+            mendable = mendable && f.repairable;
+          }
+          if (!mendable) continue;
+          repairDataFiles();
+          ++repaired;
+          for (const Finding& f : checkDataFiles()) {
+            ADD_FAILURE() << where << ", after the repair: " << findingText(f);
+          }
+        }
+        const Students found = studentsOf(snapshot());
+        expectStudentsWhole(where, before, after, found);
+        if (found == before) {
+          ++asBefore;
+        } else if (found == after) {
+          ++asAfter;
+        } else {
+          ++mixed;
+        }
+      }
+    }
+  }
+  std::printf(
+      "power-cut table: %ld stop points, %ld power cuts; left as before %ld, as after %ld, whole "
+      "students of both %ld; mended by --repair %ld\n",
+      points, cuts, asBefore, asAfter, mixed, repaired);
 }
 
 }  // namespace

@@ -231,6 +231,9 @@ void storeDescription(GradeState& state, const std::string& text) {
   setNoteText(note, text);
   state.files->notes.write(number, note.bytes);
   countDescription(state, number);
+  // The heading that will name it is written to another file: the
+  // description reaches the disk first.
+  state.files->notes.sync();
   setEntryValue(state.pendingHeading, number);
 }
 

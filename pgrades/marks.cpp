@@ -58,8 +58,12 @@ void writeMark(GradeState& state, StudentGrades& student, const GradeRecord& cou
     GradeRecord staged = counted;
     setEntryAt(staged, period, student.entries, entry);
     state.files->grades.write(student.slot, staged.bytes);
+    // Each step reaches the disk before the next, in the other file, is
+    // written: a power cut keeps them in this order too.
+    state.files->grades.sync();
     student.roster.setEntries(period, student.entries);
     writeRoster(state, student);
+    state.files->roster.sync();
   }
   writeStudent(state, student);
 }
