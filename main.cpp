@@ -18,6 +18,7 @@
 #include "exchange/roster_import.h"
 #include "printout/ports.h"
 #include "printout/render_command.h"
+#include "records/backups.h"
 #include "records/file_system.h"
 #include "roru/main_menu.h"
 
@@ -59,6 +60,10 @@ const Command kCommands[] = {
     {"--check", "[--repair] [FOLDER]",
      "check the data files (--repair: mend what the other files determine)", -1,
      [](char** a) { return quorvel::runCheckCommand(operandList(a), std::cout, std::cerr); }},
+    {"--backups", "[FOLDER]", "list the copies of classes taken before big changes", -1,
+     [](char** a) { return quorvel::runBackupsCommand(operandList(a), std::cout, std::cerr); }},
+    {"--restore", "NAME [FOLDER]", "put a class back as a copy holds it", -1,
+     [](char** a) { return quorvel::runRestoreCommand(operandList(a), std::cout, std::cerr); }},
     {"--help", "", "show this help", 0, [](char**) { return help(); }},
     {"--version", "", "show the version", 0, [](char**) { return version(); }},
 };
@@ -109,6 +114,12 @@ int runCommand(int argc, char** argv) {
 int main(int argc, char** argv) {
   quorvel::ignoreFileSizeSignal();
   if (argc > 1) return runCommand(argc, argv);
+  // The record book needs a terminal it can draw on and read keys from;
+  // without one it says so at once rather than run blind.
+  if (const std::string problem = quorvel::terminalProblem(); !problem.empty()) {
+    std::fprintf(stderr, "quorvel: %s\n", problem.c_str());
+    return 2;
+  }
   std::string error;
   int status = 1;
   try {

@@ -21,6 +21,7 @@
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
 #include "records/attendance_record.h"
+#include "records/backups.h"
 #include "records/data_files.h"
 #include "records/fault_file_system.h"
 #include "records/fields.h"
@@ -304,6 +305,45 @@ void expectStudentsWhole(const std::string& where, const Students& before, const
   }
 }
 
+// The real file system, its syncs left out: the stops and faults of these
+// tables keep every write that returned, and thousands of runs need not
+// wait for the disk.
+FileSystem& withoutSyncs() {
+  struct WithoutSyncs : FileSystemWrapper {
+    WithoutSyncs() : FileSystemWrapper(realFileSystem()) {}
+    int fsync(int) override { return 0; }
+  };
+  static WithoutSyncs fs;
+  return fs;
+}
+
+// The class files of class 3, its record of COUNT.GDS included.
+Files class3Of(const Files& files) {
+  Files of;
+  for (const std::string name : {"CLASS3.GDS", "GRADE3.GDS", "NOTES3.GDS", "atten3.GDS"}) {
+    if (files.count(name) != 0) of[name] = files.at(name);
+  }
+  of["COUNT.GDS record 3"] = files.count("COUNT.GDS") ? files.at("COUNT.GDS").substr(12, 6) : "";
+  return of;
+}
+
+// A backup left by the run is whole: restored, it gives back class 3 as the
+// operation found it. Returns the number of backups found.
+int expectBackupsWhole(const std::string& where, const Files& start) {
+  const std::vector<std::string> names = listBackups();
+  EXPECT_LE(names.size(), 1u) << where;
+  if (names.empty()) return 0;
+  try {
+    UseFileSystem fast(withoutSyncs());
+    restoreBackup(names.front());
+  } catch (const Failure& f) {
+    ADD_FAILURE() << where << ": " << f.what();
+    return 1;
+  }
+  EXPECT_EQ(class3Of(snapshot()), class3Of(start)) << where << ": " << names.front();
+  return 1;
+}
+
 TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
   const Files start = buildSampleClasses();
   ASSERT_TRUE(checkDataFiles().empty()) << findingText(checkDataFiles().front());
@@ -312,11 +352,11 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
   // What the runs left: every student as before, every student as after,
   // a mixture of whole students (an operation on several), and the
   // findings a stop may leave that --repair mends.
-  long asBefore = 0, asAfter = 0, mixed = 0;
+  long asBefore = 0, asAfter = 0, mixed = 0, backupsTaken = 0;
   int mendable = 0;
   for (const Operation& op : operations()) {
     restore(start);
-    FaultFileSystem counting;
+    FaultFileSystem counting(withoutSyncs());
     const long calls = runOperation(op, counting);
     ASSERT_FALSE(counting.failed() || counting.crashed());
     const std::vector<std::string> clean = problemsAfter(op);
@@ -328,7 +368,7 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
     for (long n = 1; n <= calls; ++n) {
       for (int error : {0, ENOSPC, EIO}) {
         restore(start);
-        FaultFileSystem fs;
+        FaultFileSystem fs(withoutSyncs());
         std::string failure;
         if (error == 0) {
           fs.crashAt(n);
@@ -348,7 +388,9 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
             ++completedDespiteFault;
           } else {
             const std::string cause = error == EIO ? "input/output error" : "disk full";
-            EXPECT_NE(failure.find(".GDS"), std::string::npos) << where << ": " << failure;
+            EXPECT_TRUE(failure.find(".GDS") != std::string::npos ||
+                        failure.find("backups") != std::string::npos)
+                << where << ": " << failure;
             EXPECT_NE(failure.find(cause), std::string::npos) << where << ": " << failure;
           }
         }
@@ -364,14 +406,16 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
         } else {
           ++mixed;
         }
+        backupsTaken += expectBackupsWhole(where, start);
       }
     }
   }
   std::printf(
       "crash table: %ld operations, %ld stop points, %ld faults injected (%ld of them survived by "
       "the operation itself); left as before %ld, as after %ld, whole students of both %ld; "
-      "findings --repair mends %d\n",
-      operationsRun, points, faults, completedDespiteFault, asBefore, asAfter, mixed, mendable);
+      "findings --repair mends %d; backups left whole and restored %ld\n",
+      operationsRun, points, faults, completedDespiteFault, asBefore, asAfter, mixed, mendable,
+      backupsTaken);
 }
 
 // How many columns of period 1 the title line of class 3 holds twice, and

@@ -3,6 +3,8 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <termios.h>
@@ -12,13 +14,18 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "base/failure.h"
 #include "console/cp437.h"
 
 #undef border  // a curses macro, and a member of Screen
+#undef bell    // terminfo macros, and members of Terminal
+#undef tone
 
 namespace quorvel {
 namespace {
@@ -46,55 +53,56 @@ void addRestoreCapability(const char* name) {
   restoreLength += length;
 }
 
-void restoreAndExit(int signal) {
+// Set by SIGCONT: the program was stopped, and whatever ran meanwhile may
+// have changed the terminal's modes and what it shows.
+volatile sig_atomic_t continued = 0;
+
+void onContinue(int) { continued = 1; }
+
+// The handler of every signal that ends the program: the terminal is put
+// back, then the signal does what it would have done (a core dump, for
+// SIGSEGV and the like), once the handler returns.
+void restoreAndDie(int signal) {
   if (restoreLength > 0) {
     ssize_t written = ::write(STDOUT_FILENO, restoreBytes, restoreLength);
     (void)written;
   }
   if (haveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
-  _exit(128 + signal);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
 }
 
-// A key curses decoded from the terminal description, as a PC key.
-std::optional<Key> extendedKey(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10))
-    return Key{0, static_cast<uint8_t>(scan::kF1 + code - KEY_F(1))};
-  switch (code) {
-    case KEY_UP:
-      return Key{0, scan::kUp};
-    case KEY_DOWN:
-      return Key{0, scan::kDown};
-    case KEY_LEFT:
-      return Key{0, scan::kLeft};
-    case KEY_RIGHT:
-      return Key{0, scan::kRight};
-    case KEY_HOME:
-      return Key{0, scan::kHome};
-    case KEY_END:
-      return Key{0, scan::kEnd};
-    case KEY_PPAGE:
-      return Key{0, scan::kPageUp};
-    case KEY_NPAGE:
-      return Key{0, scan::kPageDown};
-    case KEY_IC:
-      return Key{0, scan::kInsert};
-    case KEY_DC:
-      return Key{0, scan::kDelete};
-    case KEY_F(11):
-      return Key{0, scan::kF11};
-    case KEY_F(12):
-      return Key{0, scan::kF12};
-    case KEY_BTAB:
-      return Key{0, 15};
-    case KEY_PRINT:
-      return Key{0, scan::kPrintScreen};
-    case KEY_ENTER:
-      return Key{13, 0};
-    case KEY_BACKSPACE:
-      return Key{8, 0};
-    default:
-      return std::nullopt;
+// The signals whose default action ends the process (SIGPIPE aside: a
+// printer that went away is a printer fault, and SIGPIPE stays ignored;
+// SIGXFSZ is ignored, a file grown past its limit being a failure).
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                              SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
+}
+
+void handleSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int sig : endingSignals()) {
+    struct sigaction before {};
+    // A signal the program was started with ignored (nohup) stays ignored.
+    if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &action, nullptr);
   }
+}
+
+// Whether the terminal is at the other end of a network connection (ssh),
+// where the bytes of one key can come apart by the lag of the network.
+bool remoteSession() {
+  for (const char* name : {"SSH_CONNECTION", "SSH_CLIENT", "SSH_TTY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
 }
 
 double now() {
@@ -104,17 +112,47 @@ double now() {
 
 }  // namespace
 
+std::string terminalProblem() {
+  if (isatty(STDIN_FILENO) == 0)
+    return "standard input is not a terminal (quorvel runs in a terminal window)";
+  if (isatty(STDOUT_FILENO) == 0)
+    return "standard output is not a terminal (quorvel runs in a terminal window)";
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return "TERM is not set: the type of the terminal is unknown";
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK)
+    return "unknown terminal type \"" + std::string(term) + "\" (TERM)";
+  const char* cup = tigetstr("cup");
+  const bool placesCursor = cup != nullptr && reinterpret_cast<std::intptr_t>(cup) != -1 &&
+                            tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  del_curterm(cur_term);
+  if (!placesCursor)
+    return "the terminal \"" + std::string(term) + "\" (TERM) cannot place the cursor";
+  return {};
+}
+
 TerminalBackend::TerminalBackend() {
   std::setlocale(LC_ALL, "");
-  set_escdelay(kSequenceGapMs);
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
-  initscr();
+  // The window's size is the terminal's own, never LINES and COLUMNS of the
+  // environment (often left from another window), at the start or after a
+  // resize. (use_env(FALSE) would keep curses from following a resize.)
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) throw Failure("cannot use the terminal (TERM)");
+  askForFullSize();
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  // Every byte goes to the program's own decoder: with curses' keypad
+  // decoding on, the keys the terminal description names would be decided
+  // by it (and the keypad's keys lost) and the rest cut up.
+  keypad(stdscr, FALSE);
   meta(stdscr, TRUE);
+  quietMs_ = remoteSession() ? kRemoteQuietMs : kQuietMs;
   // Ctrl-S and Ctrl-Q are keys, not flow control that would freeze the
   // screen; curses keeps these modes as the program's own.
   termios modes{};
@@ -144,17 +182,53 @@ TerminalBackend::TerminalBackend() {
       styles_[fg][bg] = Style{static_cast<attr_t>(attributes), static_cast<short>(pair)};
     }
   }
+  handleSignals(restoreAndDie);
+  // Without SA_RESTART, so that a key read waiting when the program goes on
+  // returns, and the screen is drawn anew.
   struct sigaction action {};
-  action.sa_handler = restoreAndExit;
+  action.sa_handler = onContinue;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  sigaction(SIGCONT, &action, nullptr);
 }
 
 TerminalBackend::~TerminalBackend() {
+  handleSignals(SIG_DFL);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  sigaction(SIGCONT, &action, nullptr);
   endwin();
+  delscreen(screen_);
+}
+
+void TerminalBackend::askForFullSize() {
+  // Most terminals open at 80 x 24. xterm and those like it change their
+  // size when asked (CSI 8 ; rows ; columns t); the others ignore the
+  // request. The answer, a new window size, comes at once where it comes.
+  if (LINES >= Screen::kRows && COLS >= Screen::kColumns) return;
+  const int rows = std::max(LINES, Screen::kRows);
+  const int width = std::max(COLS, Screen::kColumns);
+  const std::string request = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(width) + "t";
+  ssize_t written = ::write(STDOUT_FILENO, request.data(), request.size());
+  (void)written;
+  for (int i = 0; i < 20; ++i) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row >= rows &&
+        size.ws_col >= width) {
+      resize_term(size.ws_row, size.ws_col);
+      return;
+    }
+    napms(10);
+  }
+}
+
+void TerminalBackend::takeInContinue() {
+  // After a stop the shell has had the terminal: the program's modes are
+  // set again and the whole window drawn anew.
+  if (continued == 0) return;
+  continued = 0;
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  shownValid_ = false;
 }
 
 int TerminalBackend::pairFor(int fg, int bg, int* attributes) const {
@@ -188,6 +262,7 @@ void TerminalBackend::drawCell(int y, int x, const Cell& c) {
 }
 
 void TerminalBackend::draw(const Screen& screen) {
+  takeInContinue();
   // Only what changed since the last time is drawn; when nothing did, the
   // terminal is not written to. doupdate with nothing to do only takes in a
   // window resize that came meanwhile (curses notices one there or in a key
@@ -251,11 +326,12 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
       bell(screen);  // no such character on the PC
     }
     draw(screen);
-    // The rest of an escape sequence or of a character comes at once; when
-    // it does not, what came is a key of its own (ESC alone) or is dropped.
+    // The rest of an escape sequence or of a character comes at once, or
+    // within the quiet time after its last byte; when it does not, what
+    // came is a key of its own (ESC alone) or is dropped.
     const double left = seconds < 0 ? -1 : std::max(deadline - now(), 0.0);
-    int ms = left < 0 ? -1 : static_cast<int>(std::lround(left * 1000));
-    if (decoder_.midSequence() && (ms < 0 || ms < kSequenceGapMs)) ms = kSequenceGapMs;
+    int ms = left < 0 ? -1 : static_cast<int>(std::ceil(left * 1000));
+    if (decoder_.midSequence() && (ms < 0 || ms < quietMs_)) ms = quietMs_;
     timeout(ms);
     const int ch = getch();
     if (ch == ERR) {
@@ -263,18 +339,14 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
         decoder_.idle();
         continue;
       }
-      if (seconds >= 0) return std::nullopt;
-      continue;
+      if (seconds >= 0 && now() >= deadline) return std::nullopt;
+      continue;  // a signal came (the wait goes on)
     }
     if (ch == KEY_RESIZE) {
       shownValid_ = false;  // the whole window is drawn again
       continue;
     }
-    if (ch >= KEY_MIN) {
-      if (auto key = extendedKey(ch)) decoder_.feedKey(*key);
-    } else {
-      decoder_.feedByte(static_cast<uint8_t>(ch));
-    }
+    if (ch >= 0 && ch <= 0xFF) decoder_.feedByte(static_cast<uint8_t>(ch));
     if (seconds >= 0 && now() >= deadline && !decoder_.midSequence()) {
       while (auto decoded = decoder_.next()) {
         if (!decoded->refused) return decoded->key;

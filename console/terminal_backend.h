@@ -1,22 +1,32 @@
 // The real terminal, through ncursesw: the only file that owns the terminal.
 #pragma once
 
+#include <string>
+
 #include "console/key_decoder.h"
 #include "console/terminal.h"
 
+struct screen;  // curses' own
+
 namespace quorvel {
+
+// Why the program cannot run on the terminal it was started from: standard
+// input or output is not a terminal, TERM names no known terminal, or one
+// that cannot place the cursor (dumb, hardcopy). Empty when it can.
+std::string terminalProblem();
 
 // Draws the 80 x 25 screen model in the terminal (centred, inside the border
 // colour, when the window is larger; a notice asking for a larger window when
 // it is smaller), every byte as its PC glyph. Keys arrive as PC keys. Waits
-// sleep. The terminal is restored when the object goes, and on SIGINT,
-// SIGTERM, SIGHUP or SIGQUIT. Whatever the terminal sends goes through
-// KeyDecoder, so that escape sequences the terminal description does not
-// know still arrive as PC keys, and bytes that are not UTF-8 as the
-// characters an 8-bit terminal means by them. Flow control is off: Ctrl-S is
-// a key.
+// sleep. The terminal is restored when the object goes, and before any
+// signal ends the program; after a stop (SIGCONT) the whole window is drawn
+// anew. Every byte the terminal sends goes through
+// KeyDecoder (curses decodes no key), so that every terminal's keys arrive
+// as the same PC keys, and bytes that are not UTF-8 as the characters an
+// 8-bit terminal means by them. Flow control is off: Ctrl-S is a key.
 class TerminalBackend : public Terminal {
  public:
+  // REQUIRES: terminalProblem() is empty.
   TerminalBackend();
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -30,6 +40,8 @@ class TerminalBackend : public Terminal {
   double secondsSinceMidnight() override;
 
  private:
+  void askForFullSize();
+  void takeInContinue();
   void draw(const Screen& screen);
   void drawCell(int y, int x, const Cell& cell);
   int pairFor(int fg, int bg, int* attributes) const;
@@ -40,9 +52,14 @@ class TerminalBackend : public Terminal {
     short pair = 0;
   };
 
-  // How long the rest of an escape sequence may take to come.
-  static constexpr int kSequenceGapMs = 25;
+  // How long after a byte of an escape sequence the next may take to come:
+  // the quiet time that ends a sequence (or makes ESC the ESC key), longer
+  // where the terminal is remote.
+  static constexpr int kQuietMs = 100;
+  static constexpr int kRemoteQuietMs = 300;
 
+  struct screen* screen_ = nullptr;
+  int quietMs_ = kQuietMs;
   bool manyColours_ = false;
   Style styles_[32][8];
   KeyDecoder decoder_;

@@ -13,6 +13,7 @@
 #include "exchange/exchange_files.h"
 #include "exchange/text_encoding.h"
 #include "records/attendance_record.h"
+#include "records/backups.h"
 #include "records/class_counts.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
@@ -348,6 +349,7 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
     }
     // The counters go last: until they are replaced the class reads as it
     // was, the new records lying beyond its counts.
+    backupClass(digit, "import");
     replaceFiles({{gradeFileName(digit), kGradeRecordLength, grades},
                   {attendanceFileName(digit), kAttendanceRecordLength, attendance},
                   {classFileName(digit), kClassRecordLength, roster},

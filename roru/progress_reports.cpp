@@ -104,13 +104,12 @@ std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& no
     const ParsedEntry heading = parseEntry(pass.headings, c);
     if (heading.valueBlank || heading.value == 0) continue;
     const int number = heading.value;
-    if (number < 2 || number > notes.recordCount()) {
+    if (number < 2) {
       failDamaged(notes.name(), "heading " + std::to_string(c) + " of period " +
                                     std::to_string(pass.period) + " points at description " +
                                     std::to_string(number) + ", outside the file");
     }
-    requirements.push_back(
-        Requirement{c, noteText(NoteRecord{notes.read(number)}), heading.weight});
+    requirements.push_back(Requirement{c, readDescription(notes, number), heading.weight});
   }
   return requirements;
 }

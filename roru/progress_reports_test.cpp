@@ -409,10 +409,10 @@ TEST_F(ProgressReportTest, DamagedFilesAreNamedAndNothingOfTheStudentIsPrinted) 
          writeFileBytes("atten3.GDS", a.substr(0, a.size() - 128));
        },
        "atten3.GDS", 1},
-      {"description beyond the file",
+      {"description at the counter's record",
        [] {
          std::string g = fileBytes("GRADE3.GDS");
-         g[12 * 3 + 6] = 9;  // heading 4 points at description 9
+         g[12 * 3 + 6] = 1;  // heading 4 points at record 1, the counter
          writeFileBytes("GRADE3.GDS", g);
        },
        "NOTES3.GDS", 0},

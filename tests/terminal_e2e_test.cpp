@@ -1,0 +1,199 @@
+// The real program on real terminals (tmux): the keys of any terminal, any
+// locale, and how it starts and ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "tests/test_support.h"
+#include "tests/tmux_session.h"
+
+namespace quorvel {
+namespace {
+
+class TerminalEndToEndTest : public DataDirTest {
+ protected:
+  void SetUp() override {
+    DataDirTest::SetUp();
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  // Waits for `text`, then types `keys` (tmux key names); false, with the
+  // screen in the test's failure, when the text does not come. Menu B plays
+  // its tone before it discards the keys typed ahead, so its answer waits
+  // for the tone to end.
+  bool step(TmuxSession& session, const std::string& text, const std::string& keys) {
+    if (!session.waitFor(text)) {
+      ADD_FAILURE() << "no " << text << " on the screen:\n" << session.capture();
+      return false;
+    }
+    if (text == "MENU B") usleep(600 * 1000);
+    session.send(keys);
+    return true;
+  }
+};
+
+// The keypad's keys in application mode as xterm sends them (ESC O and a
+// letter), each digit of `mark` and then Enter, as tmux send-keys -H bytes.
+std::string keypadMark(std::string_view mark) {
+  std::string keys = "-H";
+  for (char digit : mark) keys += " 1b 4f " + std::to_string(70 + (digit - '0'));
+  return keys + " 1b 4f 4d";
+}
+
+std::string mark16(int mark) {
+  return std::string{static_cast<char>(mark & 0xFF), static_cast<char>(mark >> 8)};
+}
+
+// Under TERM=xterm-256color: marks typed on the keypad are stored, Shift-Up
+// moves through the descriptions as Up does, and ESC typed together with a
+// name (as tmux delivers them) erases what was typed before it and keeps
+// the name.
+TEST_F(TerminalEndToEndTest, KeypadMarksShiftUpAndEscapeWithTextArriveAsTyped) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
+  ASSERT_TRUE(session.startNewClass(1)) << session.capture();
+  const std::string students[] = {"41 Enter ABC Escape SMITH", "42 Enter Jones", "43 Enter Brown",
+                                  "44 Enter White"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string asked =
+        i == 0 ? "STUDENT # ?" : "ENTER DATA FOR STUDENT  " + std::to_string(i + 1);
+    ASSERT_TRUE(step(session, asked, students[i] + " Enter Ann Enter 101 Enter a Enter 12 Enter"));
+  }
+  ASSERT_TRUE(step(session, "ENTER DATA FOR STUDENT  5", "'*' Enter"));
+  // A column of marks typed on the keypad, then a second column.
+  ASSERT_TRUE(step(session, "TOUCH THE KEY OF YOUR CHOICE", "7"));
+  ASSERT_TRUE(step(session, "MENU A", "1"));
+  ASSERT_TRUE(step(session, "CLASS (1-7)", "1 Enter"));
+  const char* marks[] = {"85", "90", "100", "7"};
+  const char* names[] = {"SMITH,ANN", "JONES,ANN", "BROWN,ANN", "WHITE,ANN"};
+  struct Column {
+    const char *date, *letter, *note;
+  };
+  for (const Column& column :
+       {Column{"9/21", "T", "FIRST Space TEST"}, Column{"9/28", "Q", "QUIZ"}}) {
+    const bool first = column.letter[0] == 'T';
+    ASSERT_TRUE(step(session, "MENU B", "1"));
+    ASSERT_TRUE(step(session, "DATE IN FORM OF MONTH/DAY", std::string(column.date) + " Enter"));
+    ASSERT_TRUE(step(session, "ENTER A SINGLE LETTER", std::string(column.letter) + " Enter"));
+    ASSERT_TRUE(step(session, "WEIGHT (use 1-999", "1 Enter"));
+    ASSERT_TRUE(
+        step(session, "Enter a note that will describe", std::string(column.note) + " Enter"));
+    ASSERT_TRUE(step(session, "1. ENTER PERCENTS OR 2. ENTER RAW SCORES", "1 Enter"));
+    ASSERT_TRUE(step(session, "SAME GRADE FOR ALL STUDENTS", "N Enter"));
+    for (int i = 0; i < 4; ++i) {
+      const std::string asked =
+          "ENTER THE GRADE FOR STUDENT  " + std::to_string(i + 1) + " " + names[i];
+      ASSERT_TRUE(step(session, asked, first ? keypadMark(marks[i]) : "50 Enter"));
+    }
+  }
+  ASSERT_TRUE(step(session, "MENU B", "6"));
+  ASSERT_TRUE(step(session, "(2) EDIT AN EXISTING COMMENT", "2 Enter"));
+  ASSERT_TRUE(step(session, "THE CURRENT DESCRIPTION OF GRADE # 1 IS", "-H 1b 5b 31 3b 32 41"));
+  ASSERT_TRUE(session.waitFor("THE CURRENT DESCRIPTION OF GRADE # 2 IS")) << session.capture();
+  EXPECT_NE(session.capture().find("QUIZ"), std::string::npos) << session.capture();
+  session.send("x");
+  ASSERT_TRUE(step(session, "MENU B", "x"));
+  ASSERT_TRUE(step(session, "TOUCH THE KEY OF YOUR CHOICE", "Escape"));
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+
+  EXPECT_EQ(fileBytes("CLASS1.GDS").substr(0, 33), "00041    SMITH,ANN        101 A12");
+  const std::string grades = fileBytes("GRADE1.GDS");
+  ASSERT_EQ(grades.size(), 5u * 640);
+  const int stored[] = {85, 90, 100, 7};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(visible(grades.substr(640 * (i + 1), 8)), visible("9/21 T" + mark16(stored[i])))
+        << names[i];
+  }
+}
+
+// Started without a terminal to draw on or read from, or on one that
+// cannot place the cursor, the program says so on its standard error and
+// ends with status 2 at once.
+TEST_F(TerminalEndToEndTest, WithoutAUsableTerminalItSaysSoAndEndsWithStatusTwo) {
+  const std::string program = QUORVEL_BINARY;
+  struct Start {
+    std::string command;
+    std::string message;
+  };
+  const Start starts[] = {
+      {program + " </dev/null", "quorvel: standard input is not a terminal"},
+      {"bash -o pipefail -c '" + program + " | cat'", "quorvel: standard output is not a terminal"},
+      {"env TERM=dumb " + program, "quorvel: the terminal \"dumb\" (TERM) cannot place the cursor"},
+      {"env TERM=no-such-terminal " + program,
+       "quorvel: unknown terminal type \"no-such-terminal\" (TERM)"},
+      {"env -u TERM " + program, "quorvel: TERM is not set"},
+  };
+  for (const Start& start : starts) {
+    TmuxSession session(start.command, dataDir(), 80, 25);
+    EXPECT_EQ(session.waitForExit(3), 2) << start.command << "\n" << session.capture();
+    EXPECT_TRUE(session.waitFor(start.message, 2)) << start.command << "\n" << session.capture();
+  }
+}
+
+// LINES and COLUMNS left in the environment by another window do not hide
+// the real size of this one.
+TEST_F(TerminalEndToEndTest, LinesAndColumnsOfTheEnvironmentAreIgnored) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 120, 40, "LINES=24 COLUMNS=80");
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
+  EXPECT_EQ(session.capture().find("at least 80 x 25"), std::string::npos);
+  session.send("Escape");
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+}
+
+// The process the shell of `session` runs: its only child.
+int childOf(int pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                         "/children");
+  int child = 0;
+  children >> child;
+  return child;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A signal that ends the program leaves the terminal as the shell had it:
+// the same modes (stty -g), the alternate screen left. SIGSEGV and the like
+// then end it as they would have (a core dump, were it allowed).
+TEST_F(TerminalEndToEndTest, SignalsThatEndTheProgramRestoreTheTerminalFirst) {
+  for (int sig : {SIGUSR1, SIGSEGV, SIGALRM}) {
+    const std::string dir = dataDir() + "/" + sigabbrev_np(sig);
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string shell = "ulimit -c 0; stty -g > before; " + std::string(QUORVEL_BINARY) +
+                              "; status=$?; stty -g > after; exit $status";
+    TmuxSession session("sh -c '" + shell + "'", dir, 80, 25);
+    ASSERT_TRUE(session.reachMainMenu()) << session.capture();
+    const int program = childOf(session.programPid());
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(kill(program, sig), 0);
+    EXPECT_EQ(session.waitForExit(), 128 + sig) << strsignal(sig);
+    EXPECT_EQ(fileText(dir + "/after"), fileText(dir + "/before")) << strsignal(sig);
+    EXPECT_FALSE(fileText(dir + "/before").empty());
+    EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0") << strsignal(sig);
+    EXPECT_EQ(session.capture().find("MAIN MENU"), std::string::npos) << session.capture();
+  }
+}
+
+// Stopped (SIGSTOP, which no program can catch) and continued, the program
+// draws its whole screen again: whatever ran meanwhile may have changed it.
+TEST_F(TerminalEndToEndTest, AfterAStopTheWholeScreenIsDrawnAgain) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
+  const int program = session.programPid();
+  ASSERT_EQ(kill(program, SIGSTOP), 0);
+  session.send("-R");  // tmux resets the pane: the screen is blank
+  ASSERT_TRUE(session.waitFor("", 1));
+  EXPECT_EQ(session.capture().find("MAIN MENU"), std::string::npos) << session.capture();
+  ASSERT_EQ(kill(program, SIGCONT), 0);
+  EXPECT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE", 3)) << session.capture();
+  session.send("Escape");
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+}
+
+}  // namespace
+}  // namespace quorvel
