@@ -138,6 +138,17 @@ int StagedFileSystem::unlink(const char* path) {
   return 0;
 }
 
+int StagedFileSystem::mkdir(const char* path, mode_t) {
+  File* file = fileAt(path);
+  if (file == nullptr) return -1;
+  if (file->exists) {
+    errno = EEXIST;
+    return -1;
+  }
+  file->exists = file->folder = true;
+  return 0;
+}
+
 int StagedFileSystem::close(int fd) {
   if (openFile(fd) == nullptr) return -1;
   open_.erase(fd);

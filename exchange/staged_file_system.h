@@ -35,6 +35,7 @@ class StagedFileSystem : public FileSystem {
   int fchown(int, uid_t, gid_t) override { return 0; }
   int rename(const char* from, const char* to) override;
   int unlink(const char* path) override;
+  int mkdir(const char* path, mode_t mode) override;
   int close(int fd) override;
 
  private:
