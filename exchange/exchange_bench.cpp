@@ -2,7 +2,8 @@
 // import of 50 students from CSV beside the entry dialogue typing the same
 // 50 (headless, so tones and pauses cost nothing), and the export of a class
 // of 50 students with 25 items in each period and 100 days to CSV and to a
-// workbook beside reading the same class files whole.
+// workbook beside reading the same class files whole; a column of 50 quiz
+// marks imported beside the same column typed in Menu B.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,7 +23,9 @@
 #include "exchange/class_export.h"
 #include "exchange/exchange_files.h"
 #include "exchange/exchange_test_fixture.h"
+#include "exchange/marks_import.h"
 #include "exchange/roster_import.h"
+#include "pgrades/grade_menus.h"
 #include "records/data_files.h"
 #include "roru/student_entry.h"
 #include "tests/tmux_session.h"
@@ -145,6 +148,70 @@ BENCHMARK(BM_ImportRosterPeakMemory)
     ->ArgName("100MB")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Class 1 with 50 students and no marks; the files' bytes, to put back
+// before each run.
+std::vector<std::pair<std::string, std::string>> fiftyStudentClass() {
+  startEmptyClass();
+  { std::ofstream("list.csv", std::ios::binary) << fiftyStudentsCsv(); }
+  std::ostringstream out, err;
+  if (runImportRoster({"1", "list.csv"}, out, err) != 0) std::abort();
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string& name : {classFileName('1'), gradeFileName('1'), notesFileName('1')}) {
+    files.emplace_back(name, exchange_fixture::contentOf(name));
+  }
+  return files;
+}
+
+void putBack(const std::vector<std::pair<std::string, std::string>>& files) {
+  for (const auto& [name, bytes] : files) exchange_fixture::putFile(name, bytes);
+}
+
+std::string quizScore(int i) { return std::to_string((i * 7) % 41); }
+
+void BM_ImportMarks50(benchmark::State& state) {
+  InDir in;
+  const auto files = fiftyStudentClass();
+  std::string quiz = "Student ID,Last Name,Quiz\r\n,Points Possible,40\r\n";
+  for (int i = 50; i >= 1; --i) {
+    quiz += std::to_string(1000 + i) + ",x," + quizScore(i) + "\r\n";
+  }
+  { std::ofstream("quiz.csv", std::ios::binary) << quiz; }
+  std::ostringstream out, err;
+  for (auto _ : state) {
+    state.PauseTiming();
+    putBack(files);
+    state.ResumeTiming();
+    if (runImportMarks({"1", "1", "quiz.csv", "--column", "Quiz", "--date", "9/21", "--type", "Q",
+                        "--weight", "2", "--description", "QUIZ"},
+                       out, err) != 0) {
+      state.SkipWithError("import failed");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 50);
+}
+BENCHMARK(BM_ImportMarks50)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same column typed in Menu B choice 1.
+void BM_EnterColumnByDialogue50(benchmark::State& state) {
+  InDir in;
+  const auto files = fiftyStudentClass();
+  std::string keys =
+      "11\r1"
+      "9/21\rQ\r2\rQUIZ\r2\r40\rN\r";
+  for (int i = 1; i <= 50; ++i) keys += quizScore(i) + "\r";
+  keys += "X";
+  for (auto _ : state) {
+    state.PauseTiming();
+    putBack(files);
+    HeadlessConsole h;
+    h.terminal.type(keys);
+    state.ResumeTiming();
+    runGradeSection(h.con);
+  }
+  state.SetItemsProcessed(state.iterations() * 50);
+}
+BENCHMARK(BM_EnterColumnByDialogue50)->Unit(benchmark::kMillisecond);
 
 void writeFullClass() { exchange_fixture::writeMarkedClass(2, {50, 25, 100}); }
 

@@ -19,6 +19,7 @@
 #include "pgrades/grade_entry.h"
 #include "pgrades/grade_file.h"
 #include "pgrades/marks.h"
+#include "records/backups.h"
 #include "records/class_counts.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
@@ -458,6 +459,7 @@ int runImportMarks(const std::vector<std::string>& args, std::ostream& out, std:
         files.push_back(std::move(whole));
       }
     }
+    backupClass(digit, "import-marks");
     replaceFiles(files);
     out << "class " << classNumber << " period " << period << ": added " << what << ", " << marks
         << (marks == 1 ? " mark" : " marks") << "\n";

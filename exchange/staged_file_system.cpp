@@ -145,8 +145,7 @@ int StagedFileSystem::mkdir(const char* path, mode_t) {
     errno = EEXIST;
     return -1;
   }
-  file->exists = true;
-  file->folder = true;
+  file->exists = file->folder = true;
   return 0;
 }
 

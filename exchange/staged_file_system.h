@@ -35,7 +35,6 @@ class StagedFileSystem : public FileSystem {
   int fchown(int, uid_t, gid_t) override { return 0; }
   int rename(const char* from, const char* to) override;
   int unlink(const char* path) override;
-  // A folder made here is only remembered: nothing is ever written below.
   int mkdir(const char* path, mode_t mode) override;
   int close(int fd) override;
 
