@@ -22,6 +22,8 @@ class TmuxSession {
   void resize(int columns, int rows);
   // The screen as text, one line per row.
   std::string capture();
+  // What tmux says of the pane in `format` (for example "#{alternate_on}").
+  std::string paneFormat(const std::string& format);
   // Waits up to `seconds` for `text` on the screen; false at once when the
   // program has ended without showing it.
   bool waitFor(const std::string& text, double seconds = 10);
