@@ -32,13 +32,12 @@ class WithoutSyncs : public FileSystemWrapper {
   int fsync(int) override { return 0; }
 };
 
-// A data folder of its own with class 4 of 50 students, no marks, no days.
+// A data folder of its own with class 4 of 50 students, no marks, no days,
+// removed with it.
 class SyncClass {
  public:
-  static SyncClass& get() {
-    static SyncClass instance;
-    return instance;
-  }
+  SyncClass(const SyncClass&) = delete;
+  SyncClass& operator=(const SyncClass&) = delete;
 
   ~SyncClass() {
     std::error_code ignored;
@@ -58,12 +57,11 @@ class SyncClass {
     }
   }
 
- private:
   SyncClass() {
-    auto dir =
+    dir_ =
         std::filesystem::temp_directory_path() / ("quorvel-bench-sync-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
     fixture::writeClass(kClass, fixture::generatedNames(kStudents));
     {
       RecordFile attendance(attendanceFileName(fixture::digitOf(kClass)), kAttendanceRecordLength);
@@ -75,12 +73,13 @@ class SyncClass {
     }
   }
 
+ private:
   std::map<std::string, std::string> files_;
   std::filesystem::path dir_;
 };
 
 void runSynced(benchmark::State& state, const std::string& keys, void (*operation)(Console& con)) {
-  SyncClass& data = SyncClass::get();
+  const SyncClass data;
   WithoutSyncs withoutSyncs;
   FileSystem& fs = state.range(0) == 1 ? realFileSystem() : withoutSyncs;
   for (auto _ : state) {
