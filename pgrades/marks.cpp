@@ -32,9 +32,7 @@ std::string readMarkAnswer(Console& con, const GradeState& state, const std::str
     con.tone(100, 0.5);
     std::string answer = con.keyboard.readItem("", true);
     screen.setColor(3, 0);
-    if (acceptableMark(answer) &&
-        (answer.empty() ||
-         convertMark(numericValue(answer), state.entryMode, state.possiblePoints))) {
+    if (answer.empty() || markOfAnswer(answer, state.entryMode, state.possiblePoints)) {
       return answer;
     }
     con.beep();
@@ -80,6 +78,11 @@ std::optional<int> convertMark(double answer, int entryMode, int possiblePoints)
   return static_cast<int>(mark);
 }
 
+std::optional<int> markOfAnswer(const std::string& answer, int entryMode, int possiblePoints) {
+  if (answer.empty() || !acceptableMark(answer)) return std::nullopt;
+  return convertMark(numericValue(answer), entryMode, possiblePoints);
+}
+
 std::optional<int> askMark(Console& con, GradeState& state, int line, const StudentRecord& roster) {
   std::string answer = state.storedAnswer;
   if (state.sameGradeMode == 1 || state.sameGradeMode == 2) {
@@ -97,8 +100,7 @@ std::optional<int> askMark(Console& con, GradeState& state, int line, const Stud
       con.show();
     }
   }
-  if (answer.empty()) return std::nullopt;
-  return convertMark(numericValue(answer), state.entryMode, state.possiblePoints);
+  return markOfAnswer(answer, state.entryMode, state.possiblePoints);
 }
 
 void storeExamMark(GradeState& state, StudentGrades& student, std::optional<int> mark) {
@@ -121,9 +123,9 @@ void removeMark(StudentGrades& student, int period, int slot) {
   computeAverage(student.record, period, student.entries);
 }
 
-int slotOfColumn(const StudentGrades& student, int period, const GradeEntry& heading) {
+int slotOfColumn(const StudentGrades& student, int period, const GradeEntry& heading, int skip) {
   for (int slot = 1; slot <= student.entries; ++slot) {
-    if (sameColumn(entryAt(student.record, period, slot), heading)) return slot;
+    if (slot != skip && sameColumn(entryAt(student.record, period, slot), heading)) return slot;
   }
   return 0;
 }
