@@ -166,9 +166,14 @@ void BM_AttendanceDayInsertAndDelete(benchmark::State& state) {
 BENCHMARK(BM_AttendanceDayInsertAndDelete)->Unit(benchmark::kMicrosecond);
 
 // The CPU the real program spends on a grade sheet of 50 students with 25
-// columns, printed raw to a file, in an 80 x 25 window: from the key that
-// starts it to Menu B again.
+// columns in an 80 x 25 window, from the key that starts it to Menu B again:
+// printed raw to a file (the cost of the terminal and the printer layer), or
+// to the default port (the PDF beside the raw printout). The first print of
+// the run, and the same sheet printed again as its baseline. Target: the
+// first costs what the second does (no set-up of fonts or libraries beyond
+// the loading of the PDF maker).
 void BM_GradeSheetCpuInTmux(benchmark::State& state) {
+  const bool pdf = state.range(0) == 1;
   if (!tmuxAvailable()) {
     state.SkipWithError("tmux is not installed");
     return;
@@ -197,9 +202,8 @@ void BM_GradeSheetCpuInTmux(benchmark::State& state) {
       }
       std::filesystem::current_path(previous);
     }
-    // Printed raw to a file: the cost of the terminal and the printer layer,
-    // without the rendering of a PDF.
-    TmuxSession session(programToMeasure(), dir.string(), 80, 25, "QUORVEL_PRINTER=sheet.prn");
+    TmuxSession session(programToMeasure(), dir.string(), 80, 25,
+                        pdf ? "" : "QUORVEL_PRINTER=sheet.prn");
     // Menus discard keys typed before they are up: each key waits for its
     // screen and a moment more.
     bool reached = true;
@@ -212,23 +216,34 @@ void BM_GradeSheetCpuInTmux(benchmark::State& state) {
     step("TOUCH THE KEY", "7");
     step("MENU A", "1");
     step("CLASS (1-7)", "4 Enter");
-    step("MENU B", "3");
-    step("WORKSHEET", "n");
-    step("SUPPRESS", "n");
-    if (!reached || !session.waitFor("SET PRINTER")) {
-      state.SkipWithError("the printer prompt did not come");
-      return;
+    double printMs[2] = {0, 0};
+    for (double& ms : printMs) {
+      step("MENU B", "3");
+      step("WORKSHEET", "n");
+      step("SUPPRESS", "n");
+      if (!reached || !session.waitFor("SET PRINTER")) {
+        state.SkipWithError("the printer prompt did not come");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const int pid = session.programPid();
+      const double before = processCpuSeconds(pid);
+      session.send("p");
+      session.waitFor("MENU B");
+      ms = (processCpuSeconds(pid) - before) * 1e3;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const int pid = session.programPid();
-    const double before = processCpuSeconds(pid);
-    session.send("p");
-    session.waitFor("MENU B");
-    state.counters["program_ms_cpu"] = (processCpuSeconds(pid) - before) * 1e3;
+    state.counters["first_print_ms_cpu"] = printMs[0];
+    state.counters["second_print_ms_cpu"] = printMs[1];
+    state.counters["first_to_second"] = printMs[1] > 0 ? printMs[0] / printMs[1] : 0;
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GradeSheetCpuInTmux)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradeSheetCpuInTmux)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("pdf")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel
