@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -57,5 +58,10 @@ std::string programToMeasure();
 // CPU seconds (user + system) process `pid` has used so far, to the
 // nanosecond where the system keeps a CPU clock per process.
 double processCpuSeconds(int pid);
+
+// Types `keys` one by one (each a tmux key name) into `session`'s program as
+// a user would, `gapMs` milliseconds apart, and returns the CPU seconds it
+// used per key, the last keys answered.
+double cpuPerKey(TmuxSession& session, const std::vector<std::string>& keys, int gapMs);
 
 }  // namespace quorvel
