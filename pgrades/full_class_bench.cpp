@@ -190,6 +190,13 @@ void writeMarkedClassIn(const std::filesystem::path& dir) {
   std::filesystem::current_path(previous);
 }
 
+// From the title screen to Menu B of class 4, the grades of a class.
+bool toMenuBOfClassFour(TmuxSession& session) {
+  return session.answerSettled("<strike any key when ready>", "Enter") &&
+         session.answerSettled("TOUCH THE KEY", "7") && session.answerSettled("MENU A", "1") &&
+         session.answerSettled("CLASS (1-7)", "4 Enter");
+}
+
 // The CPU the real program spends on a grade sheet of 50 students with 25
 // columns in an 80 x 25 window, from the key that starts it to Menu B again:
 // printed raw to a file (the cost of the terminal and the printer layer), or
@@ -209,18 +216,10 @@ void BM_GradeSheetCpuInTmux(benchmark::State& state) {
     writeMarkedClassIn(dir);
     TmuxSession session(programToMeasure(), dir.string(), 80, 25,
                         pdf ? "" : "QUORVEL_PRINTER=sheet.prn");
-    // Menus discard keys typed before they are up: each key waits for its
-    // screen and a moment more.
-    bool reached = true;
+    bool reached = toMenuBOfClassFour(session);
     auto step = [&](const char* text, const char* keys) {
-      reached = reached && session.waitFor(text);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      session.send(keys);
+      reached = reached && session.answerSettled(text, keys);
     };
-    step("<strike any key when ready>", "Enter");
-    step("TOUCH THE KEY", "7");
-    step("MENU A", "1");
-    step("CLASS (1-7)", "4 Enter");
     double printMs[2] = {0, 0};
     for (double& ms : printMs) {
       step("MENU B", "3");
@@ -270,18 +269,8 @@ void BM_GradeViewerArrowAgainstLess(benchmark::State& state) {
     double program = 0, less = 0;
     {
       TmuxSession session(programToMeasure(), dir.string(), 80, 25);
-      bool reached = true;
-      auto step = [&](const char* text, const char* typed) {
-        reached = reached && session.waitFor(text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        session.send(typed);
-      };
-      step("<strike any key when ready>", "Enter");
-      step("TOUCH THE KEY", "7");
-      step("MENU A", "1");
-      step("CLASS (1-7)", "4 Enter");
-      step("MENU B", "4");
-      step("TOTAL NUMBER OF STUDENTS", "2 Enter");
+      const bool reached = toMenuBOfClassFour(session) && session.answerSettled("MENU B", "4") &&
+                           session.answerSettled("TOTAL NUMBER OF STUDENTS", "2 Enter");
       if (!reached || !session.waitFor("TOUCH ANY KEY WHEN READY")) {
         state.SkipWithError("the grade viewer did not come");
         return;

@@ -184,9 +184,7 @@ void BM_FiftyProgressReportsInTmux(benchmark::State& state) {
                         pdf ? "" : "QUORVEL_PRINTER=reports.prn");
     bool reached = true;
     auto step = [&](const char* text, const char* keys) {
-      reached = reached && session.waitFor(text);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      session.send(keys);
+      reached = reached && session.answerSettled(text, keys);
     };
     step("<strike any key when ready>", "Enter");
     step("TOUCH THE KEY", "8");

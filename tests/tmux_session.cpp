@@ -119,6 +119,13 @@ bool TmuxSession::answer(const std::string& text, const std::string& keys, doubl
   return true;
 }
 
+bool TmuxSession::answerSettled(const std::string& text, const std::string& keys) {
+  if (!waitFor(text)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  send(keys);
+  return true;
+}
+
 bool TmuxSession::reachMainMenu() {
   return answer("<strike any key when ready>", "Enter") && waitFor("TOUCH THE KEY OF YOUR CHOICE");
 }

@@ -29,6 +29,9 @@ class TmuxSession {
   // Waits for `text` (as waitFor), then types `keys`; false, typing
   // nothing, when `text` does not come.
   bool answer(const std::string& text, const std::string& keys, double seconds = 10);
+  // As answer, but types `keys` a moment after `text` came, once the screen
+  // is up whole (menus discard keys typed before they are up).
+  bool answerSettled(const std::string& text, const std::string& keys);
   // From the title screen to the main menu: strikes Enter at "<strike any
   // key when ready>" and waits for the menu. False where a screen does not
   // come (capture() then shows where the program stands).
