@@ -22,9 +22,12 @@ namespace quorvel {
 // Every file of the current directory by name.
 using Files = std::map<std::string, std::string>;
 
+// Every file of the current directory by name (not those of its folders,
+// such as backups/).
 inline Files snapshot() {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
     if (name == kOperationLockFile) continue;  // it holds nothing
     // What is no regular file is not opened (a FIFO would hold the test up).
@@ -39,7 +42,7 @@ inline Files snapshot() {
 // Makes the current directory hold exactly `files`.
 inline void restore(const Files& files) {
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    std::filesystem::remove(entry.path());
+    std::filesystem::remove_all(entry.path());
   }
   for (const auto& [name, bytes] : files) writeFileBytes(name, bytes);
 }

@@ -70,6 +70,18 @@ std::vector<std::string> readAllRecords(FileSystem& fs, const std::string& name,
   return records;
 }
 
+void putRecord(std::vector<std::string>& records, size_t length, int n, const std::string& record) {
+  const size_t index = static_cast<size_t>(n - 1);
+  if (records.size() <= index) records.resize(index + 1, std::string(length, '\0'));
+  records[index] = record;
+}
+
+void replaceFiles(FileSystem& fs, const std::vector<WholeFile>& files) {
+  std::vector<FileContent> contents;
+  for (const WholeFile& f : files) contents.push_back({f.name, joinedRecords(f.records, f.length)});
+  replaceFilesInOrder(fs, contents);
+}
+
 void reportFailure(FileSystem& fs, const std::exception& failure, int classNumber,
                    const std::string& folder, std::ostream& err) {
   err << "quorvel: " << failure.what() << "\n";

@@ -55,6 +55,20 @@ std::vector<std::string> readAllRecords(FileSystem& fs, const std::string& name,
 // gradebook of a class is far smaller, a school's whole roster still within.
 inline constexpr size_t kCsvSizeLimit = 4 << 20;
 
+// The file `records` with `record` at number n (1-based), zero-filled
+// records put in between when the file is shorter.
+void putRecord(std::vector<std::string>& records, size_t length, int n, const std::string& record);
+
+// A whole file of fixed-length records.
+struct WholeFile {
+  std::string name;
+  size_t length = 0;
+  std::vector<std::string> records;
+};
+
+// Replaces the files at once, in the order given (replaceFilesInOrder).
+void replaceFiles(FileSystem& fs, const std::vector<WholeFile>& files);
+
 // Writes the message of `failure` to `err` as "quorvel: message". For a
 // damaged file it adds what `quorvel --check` finds in the files of class
 // `classNumber` in `folder`, one line each, and how to mend them.

@@ -160,6 +160,7 @@ TEST_F(RosterImportTest, ThirtyStudentsGiveTheClassThatTypingThemGives) {
   // Nothing but data files and the lock of the record book.
   for (const auto& f : std::filesystem::directory_iterator("imported")) {
     if (f.path().filename() == kOperationLockFile) continue;
+    if (f.path().filename() == "backups") continue;  // the class before the import
     EXPECT_EQ(f.path().extension(), ".GDS") << f.path();
   }
 }
@@ -550,7 +551,9 @@ TEST_F(RosterImportTest, AFailureWhileWritingLeavesTheClassAsItWas) {
   EXPECT_NE(run.err.find("COUNT.GDS: cannot create: Permission denied"), std::string::npos)
       << run.err;
   EXPECT_EQ(classFiles(".", '3'), before);
-  EXPECT_EQ(filesOfFolder(), files);
+  std::vector<std::string> now = filesOfFolder();
+  std::erase(now, "backups");  // the class as it was before the import
+  EXPECT_EQ(now, files);
   EXPECT_FALSE(fileExists("CLASS3.GDS.new"));
 }
 

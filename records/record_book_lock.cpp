@@ -10,7 +10,9 @@
 namespace quorvel {
 
 RecordBookLock::RecordBookLock(FileSystem& fs, const char* file, Kind kind, Wait wait) : fs_(fs) {
-  fd_ = fs_.open(file, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  fd_ = fs_.open(file, kFlags, 0);
+  if (fd_ < 0 && errno == ENOENT) fd_ = fs_.open(file, kFlags | O_CREAT, 0600);  // the first time
   if (fd_ < 0 && kind == kShared) fd_ = fs_.open(file, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (fd_ < 0) {
     if (kind == kShared && (errno == EACCES || errno == EROFS || errno == ENOENT)) {

@@ -37,13 +37,21 @@ void RecordFile::open() {
 }
 
 RecordFile::~RecordFile() {
-  // Every write went to the file at once: a failing close loses nothing.
-  if (fd_ >= 0) fs_->close(fd_);
+  if (fd_ < 0) return;
+  // Every write went to the file at once: a failing sync or close here has
+  // no one to tell (an operation closes its files itself).
+  if (unsynced_) fs_->fsync(fd_);
+  fs_->close(fd_);
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fs_(other.fs_), name_(std::move(other.name_)), length_(other.length_), fd_(other.fd_) {
+    : fs_(other.fs_),
+      name_(std::move(other.name_)),
+      length_(other.length_),
+      fd_(other.fd_),
+      unsynced_(other.unsynced_) {
   other.fd_ = -1;
+  other.unsynced_ = false;
 }
 
 std::string RecordFile::read(int n) const {
@@ -64,7 +72,14 @@ std::string RecordFile::read(int n) const {
 
 void RecordFile::write(int n, std::string_view bytes) {
   assert(n >= 1 && fd_ >= 0 && bytes.size() == length_);
+  unsynced_ = true;
   writeAll(*fs_, fd_, name_, bytes, static_cast<off_t>(n - 1) * static_cast<off_t>(length_));
+}
+
+void RecordFile::sync() {
+  if (!unsynced_ || fd_ < 0) return;
+  if (fs_->fsync(fd_) != 0) failFileErrno(name_, "cannot write");
+  unsynced_ = false;
 }
 
 size_t RecordFile::byteCount() const {
@@ -79,7 +94,15 @@ int RecordFile::recordCount() const {
 
 void RecordFile::close() {
   if (fd_ < 0) return;
-  int fd = fd_;
+  const int fd = fd_;
+  if (unsynced_ && fs_->fsync(fd) != 0) {
+    const int saved = errno;
+    fd_ = -1;
+    fs_->close(fd);
+    errno = saved;
+    failFileErrno(name_, "cannot write");
+  }
+  unsynced_ = false;
   fd_ = -1;
   if (fs_->close(fd) != 0) failFileErrno(name_, "cannot write");
 }

@@ -65,7 +65,7 @@ class FifoReader {
  public:
   explicit FifoReader(const std::string& path)
       : path_(path), thread_([this, path] {
-          const int fd = ::open(path.c_str(), O_RDONLY);
+          const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
           char buffer[4096];
           for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
             bytes_ += static_cast<size_t>(n);
@@ -214,13 +214,7 @@ TEST_F(FileTargetsTest, AFifoInPlaceOfADataFileIsNamedAtOnce) {
     writeFileBytes("more.csv", "Last Name,First Name\r\nBrown,Cy\r\n");
     for (const std::string args : {"--check data", "--check --repair data",
                                    "--export 1 -o x.csv data", "--import-roster 1 more.csv data"}) {
-      const int status = run(args);
-      // The import reads no descriptions: it adds the students.
-      if (args.starts_with("--import") && named == "NOTES1.GDS: ") {
-        EXPECT_EQ(status, 0) << fileBytes("err.txt");
-        continue;
-      }
-      EXPECT_EQ(status, 1) << name << " " << args;
+      EXPECT_EQ(run(args), 1) << name << " " << args;
       EXPECT_NE(fileBytes("err.txt").find(named + "not a regular file (a FIFO)"), std::string::npos)
           << name << " " << args << ": " << fileBytes("err.txt");
     }

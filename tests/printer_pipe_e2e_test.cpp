@@ -4,6 +4,7 @@
 // program ends as it should, its terminal restored.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,16 +55,22 @@ class PrinterPipeEndToEndTest : public DataDirTest {
 };
 
 TEST_F(PrinterPipeEndToEndTest, AReaderThatStopsMidPrintoutGivesTheDialogue) {
-  // The reader takes a pipe of one page (4,096 bytes), reads a little once
-  // the printout has filled it, and goes away: the rest of the printout
-  // meets no reader.
-  std::thread reader([this] {
-    const int fd = ::open(pipe_.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    ::fcntl(fd, F_SETPIPE_SZ, 4096);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    char bytes[100];
-    [[maybe_unused]] ssize_t n = ::read(fd, bytes, sizeof bytes);
+  // The reader takes a pipe of one page (4,096 bytes), waits until the
+  // printout has filled it, and goes away without reading: the rest of the
+  // printout meets no reader.
+  const int fd = ::open(pipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // before the writer
+  ASSERT_GE(fd, 0);
+  const int size = ::fcntl(fd, F_SETPIPE_SZ, 4096);
+  ASSERT_GT(size, 0);
+  std::thread reader([fd, size] {
+    // Full (a pipe of one page takes a little less than a page when the
+    // writes do not fill it exactly): the writer waits for room.
+    for (int waited = 0; waited < 1000; ++waited) {
+      int held = 0;
+      if (::ioctl(fd, FIONREAD, &held) != 0 || held > size / 2) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::close(fd);
   });
   TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25, "QUORVEL_PRINTER=" + pipe_);

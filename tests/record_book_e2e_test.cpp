@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,7 +141,7 @@ TEST_F(RecordBookEndToEndTest, AnImportDuringTheGradeSectionIsRefusedAndNoMarkIs
   ASSERT_TRUE(step(session, "ENTER THE GRADE FOR STUDENT", "85 Enter"));
   // Halfway down the column.
   ASSERT_TRUE(importRefused());
-  session.send("77 Enter");
+  ASSERT_TRUE(step(session, "ENTER THE GRADE FOR STUDENT  2", "77 Enter", 300));
   ASSERT_TRUE(step(session, "MENU B", "X", 600));
   ASSERT_TRUE(session.waitFor(kMenu)) << session.capture();
   importAtTheMenu(3);
@@ -183,11 +184,15 @@ TEST_F(RecordBookEndToEndTest, AnImportDuringTheAttendanceDialogueIsRefusedAndNo
 TEST_F(RecordBookEndToEndTest, ASecondProgramOnTheSameFolderIsRefusedAtItsStart) {
   TmuxSession first(QUORVEL_BINARY, dataDir(), 80, 25);
   ASSERT_TRUE(first.reachMainMenu()) << first.capture();
+  // The second window's session keeps its own exit status in a folder of
+  // its own; the program runs in the same data folder.
+  ASSERT_TRUE(std::filesystem::create_directory("second"));
+  TmuxSession second("env -C " + dataDir() + " " + QUORVEL_BINARY, dataDir() + "/second", 80, 25);
+  EXPECT_EQ(second.waitForExit(), 1);
+  EXPECT_NE(second.capture().find("quorvel: the record book in this folder is open in another"),
+            std::string::npos)
+      << second.capture();
   std::string output;
-  EXPECT_EQ(command("< /dev/null", output), 1);
-  EXPECT_EQ(output,
-            "quorvel: the record book in this folder is open in another window; use that window, "
-            "or leave the program there first\n");
   // Beside it, at its main menu, the command-line operations go on.
   EXPECT_EQ(command("--check", output), 0) << output;
   first.send("Escape");
