@@ -16,6 +16,7 @@
 #include "base/failure.h"
 #include "base/file_system.h"
 #include "records/data_files.h"
+#include "records/record_book_lock.h"
 #include "records/record_file.h"
 #include "records/whole_file.h"
 
@@ -295,8 +296,15 @@ int runRestoreCommand(FileSystem& fs, const std::vector<std::string>& args, std:
     err << "usage: quorvel --restore NAME [FOLDER]\n";
     return 2;
   }
-  if (!enterFolder(args.size() == 2 ? args[1] : "", err)) return 1;
+  const std::string folder = args.size() == 2 ? args[1] : "";
+  if (!enterFolder(folder, err)) return 1;
   try {
+    // Restoring writes the class files: not while an operation has them.
+    const RecordBookLock lock(fs, kOperationLockFile, RecordBookLock::kExclusive,
+                              RecordBookLock::kDoNotWait);
+    if (!lock.held()) {
+      throw Failure(recordBookInUse(folder.empty() ? "the current directory" : folder));
+    }
     const std::string kept = restoreBackup(fs, args[0]);
     out << "restored " << args[0];
     if (!kept.empty()) out << "; the class as it was is kept as " << kept;
