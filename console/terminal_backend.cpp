@@ -7,16 +7,20 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <langinfo.h>
 #include <termios.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -182,6 +186,7 @@ TerminalBackend::TerminalBackend() {
       styles_[fg][bg] = Style{static_cast<attr_t>(attributes), static_cast<short>(pair)};
     }
   }
+  chooseGlyphs();
   handleSignals(restoreAndDie);
   // Without SA_RESTART, so that a key read waiting when the program goes on
   // returns, and the screen is drawn anew.
@@ -245,10 +250,42 @@ int TerminalBackend::pairFor(int fg, int bg, int* attributes) const {
   return bg * 8 + ((fg & 7) ^ 7);
 }
 
+void TerminalBackend::chooseGlyphs() {
+  // In a UTF-8 locale every glyph is drawn as itself. In any other (LANG
+  // unset, C, POSIX, Latin-1: the usual case under ssh, cron and in
+  // containers) a glyph the locale has is drawn as itself, box lines and
+  // blocks come from the terminal's line-drawing set (as curses maps it,
+  // to plain + - | # where the terminal has none), and every other glyph
+  // is its plain stand-in: never bytes the terminal would show as
+  // something else.
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<uint8_t>(byte);
+    Glyph& glyph = glyphs_[byte];
+    glyph.wide = static_cast<wchar_t>(cp437Glyph(b));
+    if (utf8 || glyph.wide < 0x7F) continue;
+    if (auto letter = cp437LineDrawing(b)) {
+      glyph.lineDrawing = NCURSES_ACS(*letter);
+      continue;
+    }
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    if (std::wcrtomb(bytes, glyph.wide, &state) == static_cast<size_t>(-1) ||
+        std::iswprint(static_cast<wint_t>(glyph.wide)) == 0)
+      glyph.wide = static_cast<wchar_t>(cp437PlainCharacter(b));
+  }
+}
+
 void TerminalBackend::drawCell(int y, int x, const Cell& c) {
-  cchar_t cc;
-  wchar_t text[2] = {static_cast<wchar_t>(cp437Glyph(c.ch)), 0};
   const Style& style = styles_[c.fg & 31][c.bg & 7];
+  const Glyph& glyph = glyphs_[c.ch];
+  if (glyph.lineDrawing != 0) {
+    mvaddch(y, x, glyph.lineDrawing | style.attributes | COLOR_PAIR(style.pair));
+    return;
+  }
+  cchar_t cc;
+  wchar_t text[2] = {glyph.wide, 0};
   attr_t attributes = style.attributes;
   // A blank in the last cell of the window is drawn bold, which looks the
   // same. At every update curses compares the rows at the bottom of the

@@ -17,13 +17,15 @@ std::string terminalProblem();
 
 // Draws the 80 x 25 screen model in the terminal (centred, inside the border
 // colour, when the window is larger; a notice asking for a larger window when
-// it is smaller), every byte as its PC glyph. Keys arrive as PC keys. Waits
-// sleep. The terminal is restored when the object goes, and before any
-// signal ends the program; after a stop (SIGCONT) the whole window is drawn
-// anew. Every byte the terminal sends goes through
-// KeyDecoder (curses decodes no key), so that every terminal's keys arrive
-// as the same PC keys, and bytes that are not UTF-8 as the characters an
-// 8-bit terminal means by them. Flow control is off: Ctrl-S is a key.
+// it is smaller), every byte as its PC glyph, or where the locale is not
+// UTF-8 as near as the locale and the terminal's line-drawing set come.
+// Keys arrive as PC keys. Waits sleep. The terminal is restored when the
+// object goes, and before any signal ends the program; after a stop
+// (SIGCONT) the whole window is drawn anew. Every byte the terminal sends
+// goes through KeyDecoder (curses decodes no key), so that every terminal's
+// keys arrive as the same PC keys, and bytes that are not UTF-8 as the
+// characters an 8-bit terminal means by them. Flow control is off: Ctrl-S
+// is a key.
 class TerminalBackend : public Terminal {
  public:
   // REQUIRES: terminalProblem() is empty.
@@ -51,6 +53,13 @@ class TerminalBackend : public Terminal {
     unsigned attributes = 0;
     short pair = 0;
   };
+  // How a byte is drawn: a character of the locale, or (lineDrawing not 0)
+  // a character of the terminal's line-drawing set as curses codes it.
+  struct Glyph {
+    wchar_t wide = 0;
+    unsigned lineDrawing = 0;
+  };
+  void chooseGlyphs();
 
   // How long after a byte of an escape sequence the next may take to come:
   // the quiet time that ends a sequence (or makes ESC the ESC key), longer
@@ -62,6 +71,7 @@ class TerminalBackend : public Terminal {
   int quietMs_ = kQuietMs;
   bool manyColours_ = false;
   Style styles_[32][8];
+  Glyph glyphs_[256];
   KeyDecoder decoder_;
   // What the window shows now, and the window size it was drawn for.
   Screen shown_;
