@@ -216,6 +216,22 @@ TEST_F(DescriptionsScenario, AMissingDescriptionFileIsCreatedEmptyAndReadsBlank)
   EXPECT_EQ(fixture::titleRecord(3), titleBefore);
 }
 
+TEST_F(DescriptionsScenario, AfterALostDescriptionFileNewTextsGoPastEveryRecordNamed) {
+  // Period 1 names records 2 to 4; period 2's heading has none. The file
+  // comes back empty, its counter 0.
+  std::remove("NOTES3.GDS");
+  std::string title = titleBefore;
+  title.replace(306 + 6, 2, "  ");
+  fixture::writeRecord("GRADE3.GDS", 640, 1, title);
+  choose("2", "2\r");
+  keys.type(" ").type("FINAL PROJECT\r").type("q").type("X");
+  run();
+  EXPECT_EQ(fileBytes("NOTES3.GDS"),
+            int16Bytes(5) + std::string(58, '\0') + std::string(180, '\0') + note("FINAL PROJECT"));
+  title.replace(306 + 6, 2, int16Bytes(5));
+  EXPECT_EQ(visible(fixture::titleRecord(3)), visible(title));
+}
+
 TEST_F(DescriptionsScenario, OnlyTheTypedValues1And2Act) {
   for (const char* selection : {"1.4\r", "2.5\r", "0\r", "3\r"}) {
     choose("1", selection);

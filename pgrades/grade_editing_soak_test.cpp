@@ -5,14 +5,17 @@
 // columns deleted in the title-line editor, new columns entered. After every
 // edit the files are read byte by byte, by this test's own reading of the
 // layouts, and must hold: every mark has its heading in the title line, no
-// student holds a column twice, the headings stand in date order, every
-// average is the weighted mean of the marks held, and no mark went missing
-// but by a deletion.
+// student holds a column twice, the headings stand in date order and no two
+// are alike, every average is the weighted mean of the marks held, and no
+// mark went missing but by a deletion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -100,9 +103,10 @@ Sheet readSheet(int period) {
   for (int line = 1; line <= kStudents; ++line) {
     const std::string r = roster.substr(static_cast<size_t>(line - 1) * 50, 50);
     const std::string g = record(int16Of(r, 33));
-    const int count = int16Of(r, period == 1 ? 36 : 39);
-    std::vector<std::string> list;
-    for (int k = 0; k < count; ++k) list.push_back(g.substr(area + 12 * k, 12));
+    // Held within 0 to 25, so that a wrong count cannot read past the area.
+    const int count = std::clamp(int16Of(r, period == 1 ? 36 : 39), 0, 25);
+    std::vector<std::string> list(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) list[static_cast<size_t>(k)] = g.substr(area + 12 * k, 12);
     sheet.items.push_back(list);
     sheet.averages.push_back(twoBlanks(g, result) ? std::nullopt
                                                   : std::optional<int>(int16Of(g, result)));
@@ -119,6 +123,12 @@ std::vector<std::string> brokenInvariants(const Sheet& sheet, int period) {
   for (size_t k = 1; k < sheet.headings.size(); ++k) {
     if (dateOrderOf(sheet.headings[k - 1]) > dateOrderOf(sheet.headings[k])) {
       broken.push_back(where + "heading " + std::to_string(k + 1) + " out of date order");
+    }
+    for (size_t j = 0; j < k; ++j) {
+      if (sameColumnBytes(sheet.headings[j], sheet.headings[k])) {
+        broken.push_back(where + "headings " + std::to_string(j + 1) + " and " +
+                         std::to_string(k + 1) + " alike");
+      }
     }
   }
   for (size_t i = 0; i < sheet.items.size(); ++i) {
@@ -296,6 +306,7 @@ class GradeEditingSoak : public ScenarioTest {
 
 TEST_F(GradeEditingSoak, ThreeHundredRandomEditsKeepEveryMarkUnderItsOneHeading) {
   int studentEdits = 0;
+  std::map<std::string, int> kinds;
   for (int edit = 1; edit <= 300; ++edit) {
     const int period = 1 + below(2);
     const Sheet before = readSheet(period);
@@ -331,6 +342,7 @@ TEST_F(GradeEditingSoak, ThreeHundredRandomEditsKeepEveryMarkUnderItsOneHeading)
       editStudent(period, line, column);
       ++studentEdits;
     }
+    kinds[what.substr(0, what.find(' '))] += 1;
     runGradeSection(con);
     ASSERT_TRUE(keys.scriptDone()) << "edit " << edit << " (" << what << ") asked other questions";
     const Sheet after = readSheet(period);
@@ -344,6 +356,16 @@ TEST_F(GradeEditingSoak, ThreeHundredRandomEditsKeepEveryMarkUnderItsOneHeading)
     ASSERT_TRUE(readSheet(3 - period) == otherBefore) << "edit " << edit << ": the other period";
   }
   EXPECT_GT(studentEdits, 100);
+  int duplicates = 0;
+  for (const Shown& shown : keys.shown) {
+    duplicates += shown.at == Shown::At::kPause &&
+                  shown.screen.text(10, 10, 27) == "TITLE DUPLICATION TRY AGAIN";
+  }
+  EXPECT_GT(duplicates, 0);  // the soak tried headings equal to others
+  std::printf("soak: %d beeps, %d duplicate titles refused;", keys.beeps, duplicates);
+  for (const auto& [kind, n] : kinds) std::printf(" %s %d", kind.c_str(), n);
+  std::printf("; columns at the end %zu and %zu\n", readSheet(1).headings.size(),
+              readSheet(2).headings.size());
 }
 
 }  // namespace

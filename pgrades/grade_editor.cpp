@@ -258,6 +258,13 @@ void changeEntry(Console& con, GradeState& state, StudentGrades& student, int co
     return;
   }
   if (!askChange(con, edited, static_cast<int>(selection))) return;
+  // A mark moves to no column in which the student has a mark already: he
+  // would hold it twice, the second mark out of every screen's and
+  // printout's reach yet counted in his average.
+  if (slotOfColumn(student, period, edited.entry(), slot) != 0) {
+    con.beep();
+    return;
+  }
 
   screen.locate(17, 1);
   removeMark(student, period, slot);

@@ -60,7 +60,6 @@ struct ReportStudent {
   std::optional<int> average;  // the period average, when he has one
   std::string aligned;         // alignColumns of his entries
   AttendanceRecord attendance;
-  std::vector<Requirement> requirements;
   std::array<std::string, kMaxComments> comments;
 };
 
@@ -163,7 +162,8 @@ void printUnderlined(Printer& printer, const std::string& text) {
   printer.write(epson::kUnderlineOff);
 }
 
-void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
+void printReport(Printer& printer, const Pass& pass, const std::vector<Requirement>& requirements,
+                 const ReportStudent& s) {
   printer.write(epson::kDoubleStrikeOn);
   printer.write(blanks(25));
   printer.write(epson::kDoubleWidthOn);
@@ -237,7 +237,7 @@ void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
   printer.writeLine(blanks(22) + "ARE FOR THE FOLLOWING REQUIREMENTS:");
   printer.writeLine(blanks(67) + "POINTS");
   printer.writeLine(blanks(66) + "POSSIBLE");
-  for (const Requirement& r : s.requirements) {
+  for (const Requirement& r : requirements) {
     printer.writeLine("    " + itemNumber(r.column) + "  " + describedText(r.text) +
                       pointsText(r.weight));
   }
@@ -298,7 +298,8 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
   if (!printer.probe()) return false;
   printer.write(epson::kVerticalTabAtLine30);
 
-  const RecordFile& notes = state.files->notes;
+  // The same for every report: read at the first one, once a run.
+  std::optional<std::vector<Requirement>> requirements;
   for (int line = 1; line <= pass.studentCount; ++line) {
     if (pass.commentMode != 'Y') drawProgressBox(screen, line, pass.studentCount);
     StudentGrades student = readStudent(state, line);
@@ -310,7 +311,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
       s.aligned = alignColumns(pass.headings, entryArea(student.record, pass.period), pass.columns,
                                student.entries);
       s.attendance = readStudentAttendance(attendance, student.slot);
-      s.requirements = readRequirements(pass, notes);
+      if (!requirements) requirements = readRequirements(pass, state.files->notes);
       if (pass.commentMode == 'Y') {
         CommentChoice choice = selectComments(con, tableLoaded, s.roster.studentName(), s.average,
                                               countMarks(s.attendance, 'A', pass.days.count),
@@ -318,7 +319,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
         s.comments = choice.comments;
         commentEnd = choice.endKey;
       }
-      printReport(printer, pass, s);
+      printReport(printer, pass, *requirements, s);
       reportDone = true;
     }
     if (con.stopPrinting() || commentEnd == 'S' || commentEnd == 's') {
