@@ -187,6 +187,22 @@ TEST_F(TerminalEndToEndTest, LinesAndColumnsOfTheEnvironmentAreIgnored) {
   EXPECT_EQ(session.waitForExit(), 0) << session.capture();
 }
 
+// A window smaller than 80 x 25 at the start: the program asks the terminal
+// to make it 80 x 25 (xterm's request, which tmux ignores) before it shows
+// the notice.
+TEST_F(TerminalEndToEndTest, ASmallWindowAsksTheTerminalToGrow) {
+  // The program starts a moment late, so that all it writes is recorded.
+  TmuxSession session("sh -c 'sleep 0.5; exec " + std::string(QUORVEL_BINARY) + "'", dataDir(), 80,
+                      24);
+  const std::string output = dataDir() + "/output";
+  session.recordOutput(output);
+  ASSERT_TRUE(session.waitFor("at least 80 x 25")) << session.capture();
+  const std::string written = fileBytes(output);
+  const size_t request = written.find("\x1b[8;25;80t");
+  EXPECT_NE(request, std::string::npos) << visible(written);
+  EXPECT_LT(request, written.find("at least 80 x 25")) << visible(written);
+}
+
 // The process the shell of `session` runs: its only child.
 int childOf(int pid) {
   std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
