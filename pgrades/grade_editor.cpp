@@ -343,21 +343,9 @@ ColumnView buildColumnView(std::string_view titleArea, int columns, std::string_
                            int entries) {
   ColumnView view;
   for (int k = 1; k <= columns; ++k) {
-    GradeEntry heading;
-    heading.bytes = std::string(titleArea.substr(
-        static_cast<size_t>(k - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize));
-    std::string cell(GradeRecord::kEntrySize, ' ');
-    for (int slot = 1; slot <= entries; ++slot) {
-      GradeEntry own;
-      own.bytes = std::string(studentArea.substr(
-          static_cast<size_t>(slot - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize));
-      if (sameColumn(own, heading)) {
-        cell = own.bytes;
-        view.slotOf[k] = slot;
-        break;
-      }
-    }
-    view.area += cell;
+    const int slot = slotOfColumnIn(studentArea, entries, entryInArea(titleArea, k));
+    view.slotOf[k] = slot;
+    view.area += slot == 0 ? GradeEntry{}.bytes : entryInArea(studentArea, slot).bytes;
   }
   view.area.resize(kAreaSize, ' ');
   return view;
