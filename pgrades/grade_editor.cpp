@@ -20,13 +20,9 @@ using namespace box;
 
 constexpr size_t kAreaSize = GradeRecord::kEntrySize * GradeRecord::kEntriesPerPeriod;
 
-// A cell of the grid: `text` right-justified in 3 characters; a longer text
-// drops the sign position of a positive number and keeps its first three
-// characters.
-std::string cellText(std::string text) {
-  if (text.size() > 3 && text[0] == ' ') text.erase(0, 1);
-  return rightJustified(text, 3);
-}
+// A cell of the grid: `text` right-justified in 3 characters, as a number
+// cell.
+std::string cellText(const std::string& text) { return numberCell(text, 3); }
 
 // One of the six lines of the grid, 109 characters: an 8-character label,
 // "║", then 25 cells each followed by "│", the last by "║".
