@@ -77,7 +77,7 @@ std::string parseArguments(const std::vector<std::string>& args, MarksOptions& o
     }
   }
   if (!columns.empty()) {
-    const std::string problem = parseColumnsOption(columns, options.roster);
+    std::string problem = parseColumnsOption(columns, options.roster);
     if (!problem.empty()) return problem;
   }
   for (const char* required : {"--column", "--date", "--type", "--weight"}) {

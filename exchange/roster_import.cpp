@@ -244,7 +244,7 @@ std::string parseArguments(const std::vector<std::string>& args, RosterOptions& 
       options.encoding = args[++i];
     } else if (a == "--columns") {
       if (!hasValue) return "--columns needs FIELD=HEADER,...";
-      const std::string problem = parseColumnsOption(args[++i], options);
+      std::string problem = parseColumnsOption(args[++i], options);
       if (!problem.empty()) return problem;
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option " + a;
