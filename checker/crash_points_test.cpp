@@ -26,6 +26,7 @@
 #include "records/fault_file_system.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
+#include "records/power_cut_file_system.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
 #include "roru/school_info.h"
@@ -33,6 +34,7 @@
 #include "roru/student_data.h"
 #include "roru/student_deletion.h"
 #include "roru/student_entry.h"
+#include "tests/record_bytes.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -74,7 +76,7 @@ Students studentsOf(const Files& files) {
       // The program reads a count above the items held as the items held.
       const int held = heldEntries(GradeRecord{g}, period);
       for (int k = 1; k <= std::min(std::max(s.entries(period), 0), held); ++k) {
-        items.insert(g.substr(GradeRecord::entryOffset(period, k), 12));
+        items.insert(g.substr(gradeEntryAt(period, k), 12));
       }
       view += "|p" + std::to_string(period) + ":";
       for (const std::string& item : items) view += item;
@@ -425,7 +427,7 @@ int doubledItems() {
   const std::string grades = fileBytes("GRADE3.GDS");
   int doubled = 0;
   GradeRecord title{grades.substr(0, kGradeRecordLength)};
-  const int columns = int16At(title.bytes, GradeRecord::resultOffset(1));
+  const int columns = int16At(title.bytes, gradeResultAt(1));
   for (int a = 1; a <= columns; ++a) {
     for (int b = a + 1; b <= columns; ++b) {
       doubled += sameColumn(entryAt(title, 1, a), entryAt(title, 1, b)) ? 1 : 0;
@@ -458,7 +460,7 @@ TEST_F(CrashPointsTest, EnteringAColumnAgainAfterAStopDoublesNoMark) {
     FaultFileSystem fs;
     fs.crashAt(n);
     runOperation(enter, fs);
-    stopsAfterTheHeading += int16At(fileBytes("GRADE3.GDS"), GradeRecord::resultOffset(1)) == 3;
+    stopsAfterTheHeading += int16At(fileBytes("GRADE3.GDS"), gradeResultAt(1)) == 3;
     // The teacher starts the program again and enters the column again.
     HeadlessConsole again;
     again.terminal.type(enter.keys);
@@ -482,7 +484,7 @@ std::vector<std::string> daysWithLine2Marks() {
                                               kAttendanceRecordLength)};
   };
   std::vector<std::string> days;
-  for (int i = 1; i <= recordAt(1).first(); ++i) {
+  for (int i = 1; i <= recordAt(1).dayCount(); ++i) {
     days.push_back(std::string{recordAt(1).mark(i), recordAt(2).mark(i), '/', recordAt(3).mark(i),
                                recordAt(4).mark(i), '=',
                                recordAt(AttendanceRecord::forSlot(slot)).mark(i)});
@@ -537,6 +539,92 @@ TEST_F(CrashPointsTest, ADayAddedAfterAStopWhileAddingTheLastKeepsItsOwnDate) {
     }
   }
   EXPECT_GT(left, 0) << "no stop came before 10/20 was on file";
+}
+
+// The power cuts of a stop at a call: every write not synced lost; then, for
+// each file, each prefix of its writes kept while the other files keep all
+// of theirs.
+std::vector<std::map<std::string, size_t>> powerCuts(const std::map<std::string, size_t>& pending) {
+  std::vector<std::map<std::string, size_t>> cuts = {{}};
+  for (const auto& [path, count] : pending) {
+    for (size_t k = 0; k < count; ++k) {
+      std::map<std::string, size_t> cut = pending;
+      cut[path] = k;
+      cuts.push_back(cut);
+    }
+  }
+  return cuts;
+}
+
+TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAPowerCutAtEveryCall) {
+  const Files start = buildSampleClasses();
+  const Students before = studentsOf(start);
+  long points = 0, cuts = 0, asBefore = 0, asAfter = 0, mixed = 0, repaired = 0;
+  for (const Operation& op : operations()) {
+    restore(start);
+    PowerCutFileSystem finishing(withoutSyncs());
+    FaultFileSystem counting(finishing);
+    const long calls = runOperation(op, counting);
+    // What a finished operation wrote is on the disk.
+    for (const auto& [path, count] : finishing.unsynced()) {
+      ADD_FAILURE() << op.name << " left " << count << " writes to " << path << " unsynced";
+    }
+    const Students after = studentsOf(snapshot());
+    for (long n = 1; n <= calls; ++n) {
+      restore(start);
+      PowerCutFileSystem power(withoutSyncs());
+      std::string call;
+      {
+        FaultFileSystem fs(power);  // closes what the stop left open as it goes
+        fs.crashAt(n);
+        runOperation(op, fs);
+        call = fs.faultedCall();
+      }
+      ++points;
+      const Files stopped = snapshot();
+      for (const auto& cut : powerCuts(power.unsynced())) {
+        restore(stopped);
+        power.cut(cut);
+        ++cuts;
+        std::string where = std::string(op.name) + ", power cut at call " + std::to_string(n) +
+                            " (" + call + "), kept";
+        for (const auto& [path, k] : cut) where += " " + path + ":" + std::to_string(k);
+        for (int c = 1; c <= 7; ++c) {
+          try {
+            readClassCounts(c);       // settles a roster rewrite, as the next run does
+          } catch (const Failure&) {  // the checker names it
+          }
+        }
+        const std::vector<Finding> findings = checkDataFiles();
+        if (!findings.empty()) {
+          bool mendable = true;
+          for (const Finding& f : findings) {
+            if (!f.repairable) ADD_FAILURE() << where << ": " << findingText(f);
+            mendable = mendable && f.repairable;
+          }
+          if (!mendable) continue;
+          repairDataFiles();
+          ++repaired;
+          for (const Finding& f : checkDataFiles()) {
+            ADD_FAILURE() << where << ", after the repair: " << findingText(f);
+          }
+        }
+        const Students found = studentsOf(snapshot());
+        expectStudentsWhole(where, before, after, found);
+        if (found == before) {
+          ++asBefore;
+        } else if (found == after) {
+          ++asAfter;
+        } else {
+          ++mixed;
+        }
+      }
+    }
+  }
+  std::printf(
+      "power-cut table: %ld stop points, %ld power cuts; left as before %ld, as after %ld, whole "
+      "students of both %ld; mended by --repair %ld\n",
+      points, cuts, asBefore, asAfter, mixed, repaired);
 }
 
 }  // namespace

@@ -143,6 +143,8 @@ void enterStudents(Console& con, char digit, const std::string& rosterName, int 
     roster.write(count, student.bytes);
     attendance.write(AttendanceRecord::forSlot(lastSlot), blankAttendanceRecord().bytes);
     grades.write(lastSlot, newStudentGradeRecord().bytes);
+    // His records reach the disk before the counters that count him.
+    for (RecordFile* file : {&roster, &attendance, &grades}) file->sync();
     // Every stored student is counted at once, so that a stop in the middle
     // of the dialogue loses nothing that was typed.
     writeClassCounts(classNumber, count, lastSlot);
