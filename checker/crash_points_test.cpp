@@ -34,6 +34,7 @@
 #include "roru/student_data.h"
 #include "roru/student_deletion.h"
 #include "roru/student_entry.h"
+#include "tests/record_bytes.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -75,7 +76,7 @@ Students studentsOf(const Files& files) {
       // The program reads a count above the items held as the items held.
       const int held = heldEntries(GradeRecord{g}, period);
       for (int k = 1; k <= std::min(std::max(s.entries(period), 0), held); ++k) {
-        items.insert(g.substr(GradeRecord::entryOffset(period, k), 12));
+        items.insert(g.substr(gradeEntryAt(period, k), 12));
       }
       view += "|p" + std::to_string(period) + ":";
       for (const std::string& item : items) view += item;
@@ -306,6 +307,26 @@ void expectStudentsWhole(const std::string& where, const Students& before, const
   }
 }
 
+// What the runs left: every student as before, every student as after, or
+// a mixture of whole students (an operation on several).
+struct Outcomes {
+  long asBefore = 0, asAfter = 0, mixed = 0;
+
+  // Checks the students of the folder as it is (expectStudentsWhole) and
+  // counts how they were found.
+  void add(const std::string& where, const Students& before, const Students& after) {
+    const Students found = studentsOf(snapshot());
+    expectStudentsWhole(where, before, after, found);
+    if (found == before) {
+      ++asBefore;
+    } else if (found == after) {
+      ++asAfter;
+    } else {
+      ++mixed;
+    }
+  }
+};
+
 // The real file system, its syncs left out: the stops and faults of these
 // tables keep every write that returned, and thousands of runs need not
 // wait for the disk.
@@ -350,10 +371,10 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
   ASSERT_TRUE(checkDataFiles().empty()) << findingText(checkDataFiles().front());
   const Students before = studentsOf(start);
   long operationsRun = 0, points = 0, faults = 0, completedDespiteFault = 0;
-  // What the runs left: every student as before, every student as after,
-  // a mixture of whole students (an operation on several), and the
-  // findings a stop may leave that --repair mends.
-  long asBefore = 0, asAfter = 0, mixed = 0, backupsTaken = 0;
+  // What the runs left, and the findings a stop may leave that --repair
+  // mends.
+  Outcomes outcomes;
+  long backupsTaken = 0;
   int mendable = 0;
   for (const Operation& op : operations()) {
     restore(start);
@@ -398,15 +419,7 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
         for (const std::string& p : problemsAfter(op, &mendable)) {
           ADD_FAILURE() << where << ": " << p;
         }
-        const Students found = studentsOf(snapshot());
-        expectStudentsWhole(where, before, after, found);
-        if (found == before) {
-          ++asBefore;
-        } else if (found == after) {
-          ++asAfter;
-        } else {
-          ++mixed;
-        }
+        outcomes.add(where, before, after);
         backupsTaken += expectBackupsWhole(where, start);
       }
     }
@@ -415,8 +428,8 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
       "crash table: %ld operations, %ld stop points, %ld faults injected (%ld of them survived by "
       "the operation itself); left as before %ld, as after %ld, whole students of both %ld; "
       "findings --repair mends %d; backups left whole and restored %ld\n",
-      operationsRun, points, faults, completedDespiteFault, asBefore, asAfter, mixed, mendable,
-      backupsTaken);
+      operationsRun, points, faults, completedDespiteFault, outcomes.asBefore, outcomes.asAfter,
+      outcomes.mixed, mendable, backupsTaken);
 }
 
 // How many columns of period 1 the title line of class 3 holds twice, and
@@ -426,7 +439,7 @@ int doubledItems() {
   const std::string grades = fileBytes("GRADE3.GDS");
   int doubled = 0;
   GradeRecord title{grades.substr(0, kGradeRecordLength)};
-  const int columns = int16At(title.bytes, GradeRecord::resultOffset(1));
+  const int columns = int16At(title.bytes, gradeResultAt(1));
   for (int a = 1; a <= columns; ++a) {
     for (int b = a + 1; b <= columns; ++b) {
       doubled += sameColumn(entryAt(title, 1, a), entryAt(title, 1, b)) ? 1 : 0;
@@ -451,15 +464,15 @@ TEST_F(CrashPointsTest, EnteringAColumnAgainAfterAStopDoublesNoMark) {
   const Files start = buildSampleClasses();
   const Operation enter = operations()[5];
   ASSERT_EQ(std::string(enter.name), "enter a column");
-  FaultFileSystem counting;
+  FaultFileSystem counting(withoutSyncs());
   const long calls = runOperation(enter, counting);
   int stopsAfterTheHeading = 0;
   for (long n = 1; n <= calls; ++n) {
     restore(start);
-    FaultFileSystem fs;
+    FaultFileSystem fs(withoutSyncs());
     fs.crashAt(n);
     runOperation(enter, fs);
-    stopsAfterTheHeading += int16At(fileBytes("GRADE3.GDS"), GradeRecord::resultOffset(1)) == 3;
+    stopsAfterTheHeading += int16At(fileBytes("GRADE3.GDS"), gradeResultAt(1)) == 3;
     // The teacher starts the program again and enters the column again.
     HeadlessConsole again;
     again.terminal.type(enter.keys);
@@ -483,7 +496,7 @@ std::vector<std::string> daysWithLine2Marks() {
                                               kAttendanceRecordLength)};
   };
   std::vector<std::string> days;
-  for (int i = 1; i <= recordAt(1).first(); ++i) {
+  for (int i = 1; i <= recordAt(1).dayCount(); ++i) {
     days.push_back(std::string{recordAt(1).mark(i), recordAt(2).mark(i), '/', recordAt(3).mark(i),
                                recordAt(4).mark(i), '=',
                                recordAt(AttendanceRecord::forSlot(slot)).mark(i)});
@@ -511,13 +524,13 @@ TEST_F(CrashPointsTest, ADayAddedAfterAStopWhileAddingTheLastKeepsItsOwnDate) {
                           "\r"
                           "0",
                           runAttendanceMenu};
-  FaultFileSystem counting;
+  FaultFileSystem counting(withoutSyncs());
   const long calls = runOperation(add10_20, counting);
   int left = 0;
   for (long n = 1; n <= calls; ++n) {
     for (int error : {0, ENOSPC, EIO}) {
       restore(start);
-      FaultFileSystem fs;
+      FaultFileSystem fs(withoutSyncs());
       if (error == 0) {
         fs.crashAt(n);
       } else {
@@ -525,7 +538,7 @@ TEST_F(CrashPointsTest, ADayAddedAfterAStopWhileAddingTheLastKeepsItsOwnDate) {
       }
       runOperation(add10_20, fs);
       const bool added = daysWithLine2Marks().size() == 3;
-      FaultFileSystem none;
+      FaultFileSystem none(withoutSyncs());
       runOperation(add11_5, none);
       const std::vector<std::string> days = daysWithLine2Marks();
       const std::string where = "call " + std::to_string(n) + " (" + fs.faultedCall() + ") " +
@@ -558,7 +571,8 @@ std::vector<std::map<std::string, size_t>> powerCuts(const std::map<std::string,
 TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAPowerCutAtEveryCall) {
   const Files start = buildSampleClasses();
   const Students before = studentsOf(start);
-  long points = 0, cuts = 0, asBefore = 0, asAfter = 0, mixed = 0, repaired = 0;
+  long points = 0, cuts = 0, repaired = 0;
+  Outcomes outcomes;
   for (const Operation& op : operations()) {
     restore(start);
     PowerCutFileSystem finishing(withoutSyncs());
@@ -608,22 +622,14 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAPowerCutAtEveryCall) {
             ADD_FAILURE() << where << ", after the repair: " << findingText(f);
           }
         }
-        const Students found = studentsOf(snapshot());
-        expectStudentsWhole(where, before, after, found);
-        if (found == before) {
-          ++asBefore;
-        } else if (found == after) {
-          ++asAfter;
-        } else {
-          ++mixed;
-        }
+        outcomes.add(where, before, after);
       }
     }
   }
   std::printf(
       "power-cut table: %ld stop points, %ld power cuts; left as before %ld, as after %ld, whole "
       "students of both %ld; mended by --repair %ld\n",
-      points, cuts, asBefore, asAfter, mixed, repaired);
+      points, cuts, outcomes.asBefore, outcomes.asAfter, outcomes.mixed, repaired);
 }
 
 }  // namespace

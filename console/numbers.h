@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_fields.h"
+
 namespace quorvel {
 
 // A number as text: a sign position (blank, or "-" when negative), then the
@@ -18,6 +20,13 @@ namespace quorvel {
 // beyond the single-precision range, infinities included, is written as the
 // largest single-precision number of its sign (" 3.402823E+38"); NaN as 0.
 std::string numberText(double value);
+
+// A number's text (as numberText writes it) in a cell of `width` characters,
+// right-justified: a longer text first loses the sign position of a positive
+// number, then keeps its first `width` characters, or its last ones with
+// Overflow::kKeepEnd. The one rule of the 3-character cells of the grade
+// sheet, the student editor's grid and the final grades.
+std::string numberCell(std::string_view text, size_t width, Overflow overflow = Overflow::kCut);
 
 // A number as written on screen or paper: numberText and one blank.
 std::string writtenNumber(double value);
@@ -34,10 +43,15 @@ std::optional<double> parseTypedNumber(std::string_view text);
 double roundHalfEven(double value);
 
 // 0.50001 held as a single-precision real (0.500010013580322): averages,
-// percentages and statistics are rounded by adding it and taking the floor.
-inline constexpr double kHalfUp = static_cast<double>(0.50001f);
+// marks from raw scores, percentages and statistics are rounded by adding it
+// and taking the floor.
+inline constexpr float kHalfUpSingle = 0.50001f;
+inline constexpr double kHalfUp = static_cast<double>(kHalfUpSingle);
 
-// floor(value + 0.50001), the rounding of averages and statistics.
+// floor(value + 0.50001), the one rounding of averages, marks and statistics:
+// in double precision (averages, marks) or in single precision, as the test
+// statistics compute.
 inline double floorRound(double value) { return std::floor(value + kHalfUp); }
+inline float floorRound(float value) { return std::floor(value + kHalfUpSingle); }
 
 }  // namespace quorvel

@@ -31,7 +31,7 @@ constexpr int kDefaultWidth = 80;
 
 // The values of one pass through the section, set by the preparation
 // dialogue and used by every print run of the pass.
-struct Pass {
+struct ReportSettings {
   ClassChoice choice;
   int studentCount = 0;
   SchoolTexts school;
@@ -97,7 +97,7 @@ std::string pointsText(float weight) {
 }
 
 // The requirement lines of the pass: every heading with a description.
-std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& notes) {
+std::vector<Requirement> readRequirements(const ReportSettings& pass, const RecordFile& notes) {
   std::vector<Requirement> requirements;
   for (int c = 1; c <= pass.columns; ++c) {
     const ParsedEntry heading = parseEntry(pass.headings, c);
@@ -117,8 +117,8 @@ std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& no
 // print, then a blank line and the high carriage return that comes before the
 // next line; the underline is left on. `broken`: a new line, indented by a
 // tab, after about 100 characters of dates.
-void printDateLine(Printer& printer, const Pass& pass, const AttendanceRecord& record, char mark,
-                   bool broken) {
+void printDateLine(Printer& printer, const ReportSettings& pass, const AttendanceRecord& record,
+                   char mark, bool broken) {
   printer.write(epson::kUnderlineOn);
   printer.write(epson::kEscCondensed);
   int count = 0;
@@ -143,10 +143,9 @@ void printDateLine(Printer& printer, const Pass& pass, const AttendanceRecord& r
 // "(c)" with c right-justified in 2 characters.
 std::string itemNumber(int c) { return "(" + rightJustified(std::to_string(c), 2) + ")"; }
 
-void printGradeList(Printer& printer, const Pass& pass, const std::string& aligned) {
+void printGradeList(Printer& printer, const ReportSettings& pass, const std::string& aligned) {
   for (int c = 1; c <= pass.columns; ++c) {
-    const ParsedEntry entry = parseEntry(GradeEntry{aligned.substr(
-        static_cast<size_t>(c - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize)});
+    const ParsedEntry entry = parseEntry(aligned, c);
     printer.write(itemNumber(c) + (entry.valueBlank ? "    " : numberText(entry.value) + "%  "));
     if (pass.columns > 10 && (c == 10 || c == 20)) {
       printer.writeLine();
@@ -162,8 +161,8 @@ void printUnderlined(Printer& printer, const std::string& text) {
   printer.write(epson::kUnderlineOff);
 }
 
-void printReport(Printer& printer, const Pass& pass, const std::vector<Requirement>& requirements,
-                 const ReportStudent& s) {
+void printReport(Printer& printer, const ReportSettings& pass,
+                 const std::vector<Requirement>& requirements, const ReportStudent& s) {
   printer.write(epson::kDoubleStrikeOn);
   printer.write(blanks(25));
   printer.write(epson::kDoubleWidthOn);
@@ -273,15 +272,15 @@ void drawProgressBox(Screen& screen, int line, int studentCount) {
 // Whether the student on `line` gets a report: his line is listed, or his
 // period average (two blanks read as the integer 8224) is not above the
 // threshold.
-bool wanted(const Pass& pass, int line, const GradeRecord& record) {
+bool wanted(const ReportSettings& pass, int line, const GradeRecord& record) {
   if (pass.byList) return std::find(pass.lines.begin(), pass.lines.end(), line) != pass.lines.end();
   return markOf(record, pass.period) <= numericValue(pass.threshold);
 }
 
 // One print run. False when the teacher called it off at the printer prompt
 // or in the printer-fault dialogue of the probe, before anything was printed.
-bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFile& attendance,
-              bool& tableLoaded, bool& reportDone) {
+bool printRun(Console& con, const ReportSettings& pass, GradeState& state,
+              const RecordFile& attendance, bool& tableLoaded, bool& reportDone) {
   Screen& screen = con.screen;
   screen.clear();
   screen.writeAt(10, 10, "SET PRINTER.....PRESS ANY KEY WHEN READY .. or ENTER to abort");
@@ -343,7 +342,7 @@ int askMarkingPeriod(Console& con) {
 }
 
 // The threshold or the line list; false when the teacher went back.
-bool askSelection(Console& con, Pass& pass) {
+bool askSelection(Console& con, ReportSettings& pass) {
   Screen& screen = con.screen;
   screen.clear();
   screen.writeAt(10, 1,
@@ -400,7 +399,7 @@ Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
   Screen& screen = con.screen;
   const std::optional<ClassChoice> chosen = beginClassOperation(con, "PROGRESS REPORTS", 6);
   if (!chosen) return Next::kMainMenu;
-  Pass pass;
+  ReportSettings pass;
   pass.choice = *chosen;
   screen.setColor(7, 1, 1);
   screen.clear();
@@ -449,18 +448,8 @@ Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
 std::string alignColumns(std::string_view headings, std::string_view entries, int n, int k) {
   std::string aligned;
   for (int c = 1; c <= n; ++c) {
-    const GradeEntry heading{std::string(headings.substr(
-        static_cast<size_t>(c - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize))};
-    std::string found(GradeRecord::kEntrySize, ' ');
-    for (int j = 1; j <= k; ++j) {
-      const GradeEntry entry{std::string(entries.substr(
-          static_cast<size_t>(j - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize))};
-      if (sameColumn(entry, heading)) {
-        found = entry.bytes;
-        break;
-      }
-    }
-    aligned += found;
+    const int slot = slotOfColumnIn(entries, k, entryInArea(headings, c));
+    aligned += slot == 0 ? GradeEntry{}.bytes : entryInArea(entries, slot).bytes;
   }
   return aligned;
 }
