@@ -210,7 +210,7 @@ TerminalBackend::TerminalBackend() {
   // An update is written whole, in one go: curses does not look for typed
   // keys between its lines (a poll a line) to put the rest off.
   typeahead(-1);
-  for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
+  for (const char* name : {"rmacs", "rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
   setUpOutput();
   handleSignals(restoreAndDie);
   handle(SIGCONT, onContinue);
