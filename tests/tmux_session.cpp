@@ -58,6 +58,17 @@ double processCpuSeconds(int pid) {
   return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+double cpuPerKey(TmuxSession& session, const std::vector<std::string>& keys, int gapMs) {
+  const int pid = session.programPid();
+  const double before = processCpuSeconds(pid);
+  for (const std::string& key : keys) {
+    session.send(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last keys are answered
+  return (processCpuSeconds(pid) - before) / static_cast<double>(keys.size());
+}
+
 bool tmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 TmuxSession::TmuxSession(const std::string& command, const std::string& dir, int columns, int rows,
@@ -90,6 +101,14 @@ void TmuxSession::resize(int columns, int rows) {
 
 std::string TmuxSession::capture() { return run("tmux -L " + name_ + " capture-pane -p -t main"); }
 
+std::string TmuxSession::captureWithAttributes() {
+  return run("tmux -L " + name_ + " capture-pane -p -e -t main");
+}
+
+void TmuxSession::recordOutput(const std::string& path) {
+  run("tmux -L " + name_ + " pipe-pane -o -t main " + quote("cat >> " + quote(path)));
+}
+
 std::string TmuxSession::paneFormat(const std::string& format) {
   std::string answer = run("tmux -L " + name_ + " display-message -p -t main " + quote(format));
   if (!answer.empty() && answer.back() == '\n') answer.pop_back();
@@ -116,6 +135,13 @@ std::optional<int> TmuxSession::exitStatus() {
 
 bool TmuxSession::answer(const std::string& text, const std::string& keys, double seconds) {
   if (!waitFor(text, seconds)) return false;
+  send(keys);
+  return true;
+}
+
+bool TmuxSession::answerSettled(const std::string& text, const std::string& keys) {
+  if (!waitFor(text)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   send(keys);
   return true;
 }

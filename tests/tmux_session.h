@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -22,6 +23,13 @@ class TmuxSession {
   void resize(int columns, int rows);
   // The screen as text, one line per row.
   std::string capture();
+  // The screen with the escape sequences of its colours and attributes;
+  // a run of the terminal's line-drawing set (ESC ( 0) stands between SO
+  // and SI, in its VT100 letters (q for a horizontal line).
+  std::string captureWithAttributes();
+  // From now on, appends every byte the program writes to the terminal to
+  // the file `path`.
+  void recordOutput(const std::string& path);
   // What tmux says of the pane in `format` (for example "#{alternate_on}").
   std::string paneFormat(const std::string& format);
   // Waits up to `seconds` for `text` on the screen; false at once when the
@@ -30,6 +38,9 @@ class TmuxSession {
   // Waits for `text` (as waitFor), then types `keys`; false, typing
   // nothing, when `text` does not come.
   bool answer(const std::string& text, const std::string& keys, double seconds = 10);
+  // As answer, but types `keys` a moment after `text` came, once the screen
+  // is up whole (menus discard keys typed before they are up).
+  bool answerSettled(const std::string& text, const std::string& keys);
   // From the title screen to the main menu: strikes Enter at "<strike any
   // key when ready>" and waits for the menu. False where a screen does not
   // come (capture() then shows where the program stands).
@@ -62,5 +73,10 @@ std::string programToMeasure();
 // CPU seconds (user + system) process `pid` has used so far, to the
 // nanosecond where the system keeps a CPU clock per process.
 double processCpuSeconds(int pid);
+
+// Types `keys` one by one (each a tmux key name) into `session`'s program as
+// a user would, `gapMs` milliseconds apart, and returns the CPU seconds it
+// used per key, the last keys answered.
+double cpuPerKey(TmuxSession& session, const std::vector<std::string>& keys, int gapMs);
 
 }  // namespace quorvel
