@@ -30,10 +30,11 @@ std::string findingText(const Finding& finding);
 // naming it: it is never taken for a missing one.
 std::vector<Finding> checkDataFiles(FileSystem& fs);
 
-// Mends what can be derived in the current directory: counts and last
-// slots (from the roster when COUNT.GDS has lost them), entry counts,
-// averages, the order of a student's items and of the headings of a title
-// line (the marks stay with their headings), description counters,
+// Mends what can be derived in the current directory: counts and last slots
+// (from the roster when COUNT.GDS has lost them), entry counts, averages,
+// the order of a student's items and of the headings of a title line (the
+// marks stay with their headings), description counters, descriptions a
+// column names past the end of the file (written blank, as they read),
 // partial records (attendance records completed with blanks, others with
 // zero bytes, as they read), missing attendance records of students (blank:
 // no mark is guessed), characters of the table of days past its count, an

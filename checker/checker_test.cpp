@@ -48,8 +48,6 @@ void patch(const std::string& name, size_t at, const std::string& bytes) {
   writeFileBytes(name, f);
 }
 
-std::string int16(int v) { return int16Bytes(v); }
-
 // Where things are in the files (tests/record_bytes.h has the fields of
 // each record): roster line n at (n-1)*50, grade record s at (s-1)*640,
 // attendance record r at (r-1)*128, whose mark of day i is at 4 + i - 1.
@@ -83,20 +81,22 @@ std::string nanReal() {
 // each rule the other table leaves untried.
 std::vector<Damage> moreDamages() {
   return {
-      {"a count outside 0 to 50", [] { patch("COUNT.GDS", 12, int16(60)); },
+      {"a count outside 0 to 50", [] { patch("COUNT.GDS", 12, int16Bytes(60)); },
        "COUNT.GDS record 3: class 3 counts 60 students, outside 0 to 50", true},
       {"emptied counters", [] { writeFileBytes("COUNT.GDS", ""); },
        "COUNT.GDS record 3: missing: the counters of class 3, CLASS3.GDS holds 4 students\n"
        "COUNT.GDS record 5: missing: the counters of class 5, CLASS5.GDS holds 1 student",
        true},
-      {"a slot outside 2 to 32766", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(0)); },
+      {"a slot outside 2 to 32766", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16Bytes(0)); },
        "CLASS3.GDS record 2: slot 0 outside 2 to 32766", false},
-      {"slot 1, the title line's", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(1)); },
+      {"slot 1, the title line's", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16Bytes(1)); },
        "CLASS3.GDS record 2: slot 1 outside 2 to 32766", false},
-      {"a slot with one bit flipped", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(3 | 32)); },
+      {"a slot with one bit flipped",
+       [] { patch("CLASS3.GDS", kLine2 + kSlot, int16Bytes(3 | 32)); },
        "CLASS3.GDS record 2: slot 35 is above the last slot 5 and names no record of GRADE3.GDS",
        false},
-      {"a column count outside 0 to 25", [] { patch("GRADE3.GDS", gradeResultAt(1), int16(30)); },
+      {"a column count outside 0 to 25",
+       [] { patch("GRADE3.GDS", gradeResultAt(1), int16Bytes(30)); },
        "GRADE3.GDS record 1: period 1 has 30 columns", false},
       {"a NaN weight in the title line", [] { patch("GRADE3.GDS", 8, nanReal()); },
        "GRADE3.GDS record 1: column 1 of period 1 has a weight that is not a number above 0 and "
@@ -116,13 +116,13 @@ std::vector<Damage> moreDamages() {
        // of its day of month is in record 3.
        [] { patch("atten3.GDS", attendanceMarkAt(3, 2), "0"); },
        "atten3.GDS record 1: day 2 is out of date order", false},
-      {"a day count above 100", [] { patch("atten3.GDS", 0, int16(120)); },
+      {"a day count above 100", [] { patch("atten3.GDS", 0, int16Bytes(120)); },
        "atten3.GDS record 1: the day count is 120", false},
       {"characters of a day added when the program stopped",
        [] { patch("atten3.GDS", attendanceMarkAt(3, 3), "2"); },
        "atten3.GDS record 3: a character of the table of days at position 3, past the day count 2",
        true},
-      {"a day count lowered", [] { patch("atten3.GDS", 0, int16(1)); },
+      {"a day count lowered", [] { patch("atten3.GDS", 0, int16Bytes(1)); },
        "atten3.GDS record 8: line 3 has a mark at position 2, past the day count 1\n"
        "atten3.GDS record 2: a character of the table of days at position 2, past the day count 1\n"
        "atten3.GDS record 3: a character of the table of days at position 2, past the day count 1\n"
@@ -131,7 +131,7 @@ std::vector<Damage> moreDamages() {
       {"a partial attendance record",
        [] { writeFileBytes("atten3.GDS", fileBytes("atten3.GDS") + "xy"); },
        "atten3.GDS record 10: a partial record of 2 bytes", true},
-      {"a description counter of 0", [] { patch("NOTES3.GDS", 0, int16(0)); },
+      {"a description counter of 0", [] { patch("NOTES3.GDS", 0, int16Bytes(0)); },
        "NOTES3.GDS record 1: the last description is counted as 0, column 2 of period 1 names "
        "description 3",
        true},
@@ -149,17 +149,17 @@ std::vector<Damage> damages() {
   std::vector<Damage> first = {
       {"a partial counter record", [] { patch("COUNT.GDS", 42, "abc"); },
        "COUNT.GDS record 8: a partial record of 3 bytes", true},
-      {"a count beyond the roster", [] { patch("COUNT.GDS", 12, int16(30)); },
+      {"a count beyond the roster", [] { patch("COUNT.GDS", 12, int16Bytes(30)); },
        "COUNT.GDS record 3: class 3 counts 30 students, CLASS3.GDS holds 4", true},
-      {"a last slot below a student's", [] { patch("COUNT.GDS", 14, int16(3)); },
+      {"a last slot below a student's", [] { patch("COUNT.GDS", 14, int16Bytes(3)); },
        "COUNT.GDS record 3: class 3 has last slot 3, its students use slots up to 5", true},
-      {"two students with one slot", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(2)); },
+      {"two students with one slot", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16Bytes(2)); },
        "CLASS3.GDS record 2: slot 2 also belongs to line 1", false},
       {"an entry count beyond the items held",
-       [] { patch("CLASS3.GDS", kLine2 + kEntries1, int16(3)); },
+       [] { patch("CLASS3.GDS", kLine2 + kEntries1, int16Bytes(3)); },
        "CLASS3.GDS record 2: line 2, period 1: counts 3 items, GRADE3.GDS record 3 holds 1", true},
       {"an average that its items do not give",
-       [] { patch("GRADE3.GDS", gradeAt(2) + gradeResultAt(1), int16(99)); },
+       [] { patch("GRADE3.GDS", gradeAt(2) + gradeResultAt(1), int16Bytes(99)); },
        "GRADE3.GDS record 2: line 1, period 1: average 99, its items give 73", true},
       {"a NaN weight",
        [] {
@@ -176,10 +176,9 @@ std::vector<Damage> damages() {
          writeFileBytes("GRADE3.GDS", g.substr(0, 4 * 640));
        },
        "GRADE3.GDS record 5: missing: the grade record of line 4", false},
-      {"a column naming a description not on file",
-       [] { patch("GRADE3.GDS", gradeEntryAt(1, 2) + 6, int16(9)); },
-       "GRADE3.GDS record 1: column 2 of period 1 names description 9, NOTES3.GDS holds 2 to 3",
-       false},
+      {"a column naming a description past the file",
+       [] { patch("GRADE3.GDS", gradeEntryAt(1, 2) + 6, int16Bytes(9)); },
+       "NOTES3.GDS record 9: missing: the description column 2 of period 1 names", true},
       {"a missing attendance record",
        [] {
          std::string a = fileBytes("atten3.GDS");
@@ -188,7 +187,7 @@ std::vector<Damage> damages() {
        "atten3.GDS record 9: missing: the attendance record of line 4", true},
       {"a day without a date", [] { patch("atten3.GDS", attendanceMarkAt(2, 1), "x"); },
        "atten3.GDS record 1: day 1 has no date", false},
-      {"a description counter past the file", [] { patch("NOTES3.GDS", 0, int16(40)); },
+      {"a description counter past the file", [] { patch("NOTES3.GDS", 0, int16Bytes(40)); },
        "NOTES3.GDS record 1: the last description is counted as 40, the file holds 3 records",
        true},
       {"an interrupted roster rewrite",
@@ -206,7 +205,7 @@ std::vector<Damage> damages() {
       {"a column held twice",
        [] {
          patch("GRADE3.GDS", gradeAt(3) + 12, itemOf(3, 1));  // BAKER's test mark twice
-         patch("CLASS3.GDS", kLine2 + kEntries1, int16(2));
+         patch("CLASS3.GDS", kLine2 + kEntries1, int16Bytes(2));
        },
        "GRADE3.GDS record 3: line 2, period 1: item 2 (9/21 T 10) is the column of item 1, held "
        "twice",
@@ -217,17 +216,19 @@ std::vector<Damage> damages() {
          patch("GRADE3.GDS", 0, title.substr(12, 12) + title.substr(0, 12));
        },
        "GRADE3.GDS record 1: period 1: column 2 (9/21 T 10) is dated before column 1", true},
+      {"a lost description file", [] { std::remove("NOTES3.GDS"); },
+       "NOTES3.GDS record 3: missing: the description column 2 of period 1 names", true},
       {"two headings of one column",
        [] {
          const std::string title = fileBytes("GRADE3.GDS").substr(0, 24);
          std::string twin = title.substr(0, 12);
          twin.replace(6, 2, "  ");  // without a description
          patch("GRADE3.GDS", 0, title.substr(0, 12) + twin + title.substr(12, 12));
-         patch("GRADE3.GDS", GradeRecord::resultOffset(1), int16(3));
+         patch("GRADE3.GDS", GradeRecord::resultOffset(1), int16Bytes(3));
        },
        "GRADE3.GDS record 1: period 1: column 2 (9/21 T 10) is the same column as column 1", false},
-      {"a heading whose description number is 0", [] { patch("GRADE3.GDS", 12 + 6, int16(0)); }, "",
-       false},
+      {"a heading whose description number is 0",
+       [] { patch("GRADE3.GDS", 12 + 6, int16Bytes(0)); }, "", false},
       {"a partial grade record",
        [] {
          std::string g = fileBytes("GRADE3.GDS");
@@ -436,7 +437,7 @@ TEST_F(CheckerTest, TheFolderAndTheOptionsComeFromTheCommandLine) {
   EXPECT_EQ(out, "usage: quorvel --check [--repair] [FOLDER]\n");
   EXPECT_EQ(check({dataDir() + "/missing"}, out), 1);
   EXPECT_NE(out.find("missing: cannot open the folder"), std::string::npos) << out;
-  patch("COUNT.GDS", 12, int16(30));
+  patch("COUNT.GDS", 12, int16Bytes(30));
   EXPECT_EQ(check({dataDir()}, out), 1);
   EXPECT_EQ(check({dataDir(), "--repair"}, out), 0) << out;
 }
@@ -452,7 +453,7 @@ namespace {
 // a byte of any file changes (the repair would otherwise mend the count).
 TEST_F(CheckerTest, AFileThatCannotBeReadIsReportedAndNothingIsChanged) {
   buildSampleClasses();
-  patch("COUNT.GDS", 12, int16(60));
+  patch("COUNT.GDS", 12, int16Bytes(60));
   const Files before = snapshot();
   struct Case {
     const char* what;
@@ -483,7 +484,7 @@ TEST_F(CheckerTest, AFileThatCannotBeReadIsReportedAndNothingIsChanged) {
 // root: the check runs in a child that has become nobody).
 TEST_F(CheckerTest, AUserWhoCannotReadAFileGetsItNamedAndChangesNothing) {
   buildSampleClasses();
-  patch("COUNT.GDS", 12, int16(60));
+  patch("COUNT.GDS", 12, int16Bytes(60));
   ASSERT_EQ(::chmod(".", 0777), 0);
   for (const auto& [name, bytes] : snapshot()) ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
   ASSERT_EQ(::chmod("GRADE3.GDS", 0600), 0);

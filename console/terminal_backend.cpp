@@ -7,6 +7,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <langinfo.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -75,17 +77,45 @@ volatile sig_atomic_t continued = 0;
 
 void onContinue(int) { continued = 1; }
 
-// The handler of every signal that ends the program: the terminal is put
-// back, then the signal does what it would have done (a core dump, for
-// SIGSEGV and the like), once the handler returns.
-void restoreAndDie(int signal) {
+// What the signal handlers do first: the terminal as the shell had it.
+void restoreTerminal() {
   if (restoreLength > 0) {
     ssize_t written = ::write(STDOUT_FILENO, restoreBytes, restoreLength);
     (void)written;
   }
   if (haveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+}
+
+// The handler of every signal that ends the program: the terminal is put
+// back, then the signal does what it would have done (a core dump, for
+// SIGSEGV and the like), once the handler returns.
+void restoreAndDie(int signal) {
+  restoreTerminal();
   ::signal(signal, SIG_DFL);
   raise(signal);
+}
+
+// Installs `handler` for `signal` without SA_RESTART: a key read waiting
+// when it comes returns, so that what the handler asked for is done.
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal as the shell had it, the stop, and (SIGCONT) the
+// program's terminal again at the next update.
+void stopHere(int) {
+  restoreTerminal();
+  handle(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop, here
+  handle(SIGTSTP, stopHere);
+  continued = 1;
 }
 
 // The signals whose default action ends the process (SIGPIPE aside: a
@@ -180,22 +210,23 @@ TerminalBackend::TerminalBackend() {
   // An update is written whole, in one go: curses does not look for typed
   // keys between its lines (a poll a line) to put the rest off.
   typeahead(-1);
-  for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
+  for (const char* name : {"rmacs", "rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
   setUpOutput();
   handleSignals(restoreAndDie);
-  // Without SA_RESTART, so that a key read waiting when the program goes on
-  // returns, and the screen is drawn anew.
-  struct sigaction action {};
-  action.sa_handler = onContinue;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGCONT, &action, nullptr);
+  handle(SIGCONT, onContinue);
+  // In place of curses' own handler, which restarts the key read it breaks
+  // into, so that nothing is drawn until a key comes.
+  struct sigaction tstp {};
+  if (sigaction(SIGTSTP, nullptr, &tstp) == 0 && tstp.sa_handler != SIG_IGN)
+    handle(SIGTSTP, stopHere);
 }
 
 TerminalBackend::~TerminalBackend() {
   handleSignals(SIG_DFL);
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigaction(SIGCONT, &action, nullptr);
+  handle(SIGCONT, SIG_DFL);
+  struct sigaction tstp {};
+  if (sigaction(SIGTSTP, nullptr, &tstp) == 0 && tstp.sa_handler != SIG_IGN)
+    handle(SIGTSTP, SIG_DFL);
   out_ = codes_.normal + codes_.cursorOn;
   writeOut();
   endwin();
@@ -224,11 +255,13 @@ void TerminalBackend::askForFullSize() {
 }
 
 void TerminalBackend::takeInContinue() {
-  // After a stop the shell has had the terminal: the program's modes are
-  // set again and the whole window drawn anew.
+  // After a stop the shell has had the terminal: the program's modes and
+  // screen (the alternate one, where the terminal has it) are set again and
+  // the whole window drawn anew.
   if (continued == 0) return;
   continued = 0;
   reset_prog_mode();
+  out_ += capability("smcup");
   clearok(curscr, TRUE);
   shownValid_ = false;
 }
@@ -263,15 +296,44 @@ void TerminalBackend::setUpOutput() {
       code += capability("setab", kCursesColour[bg]);
     }
   }
-  // The bytes of each glyph in the terminal's character set; "?" for one it
-  // cannot show.
+  setUpGlyphs();
+}
+
+void TerminalBackend::setUpGlyphs() {
+  // The bytes of each glyph. In a UTF-8 locale every glyph is itself. In any
+  // other (LANG unset, C, POSIX, Latin-1: the usual case under ssh, cron
+  // and in containers) a glyph the locale has is itself, box lines and
+  // blocks come from the terminal's line-drawing set (as curses maps them,
+  // to plain + - | # where the terminal has none), and every other glyph
+  // is its plain stand-in: never bytes the terminal would show as
+  // something else, nor a blank.
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  const std::string lineDrawingOn = capability("smacs");
+  const std::string lineDrawingOff = capability("rmacs");
   for (int byte = 0; byte < 256; ++byte) {
-    const auto glyph = static_cast<wchar_t>(cp437Glyph(static_cast<uint8_t>(byte)));
-    char bytes[MB_LEN_MAX];
+    const auto b = static_cast<uint8_t>(byte);
+    const auto glyph = static_cast<wchar_t>(cp437Glyph(b));
+    std::string& bytes = codes_.glyph[byte];
+    codes_.narrow[byte] = true;
+    const std::optional<char> letter = utf8 ? std::nullopt : cp437LineDrawing(b);
+    if (letter) {
+      const chtype drawn = NCURSES_ACS(*letter);
+      const char shown = static_cast<char>(drawn & A_CHARTEXT);
+      const bool set = (drawn & A_ALTCHARSET) != 0 && !lineDrawingOn.empty();
+      bytes = set ? lineDrawingOn + shown + lineDrawingOff : std::string(1, shown);
+      continue;
+    }
+    char encoded[MB_LEN_MAX];
     std::mbstate_t state{};
-    const size_t length = std::wcrtomb(bytes, glyph, &state);
-    codes_.glyph[byte] = length == static_cast<size_t>(-1) ? "?" : std::string(bytes, length);
-    codes_.narrow[byte] = ::wcwidth(glyph) == 1;
+    const size_t length = std::wcrtomb(encoded, glyph, &state);
+    if (length == static_cast<size_t>(-1) ||
+        (!utf8 && std::iswprint(static_cast<wint_t>(glyph)) == 0)) {
+      bytes = std::string(1, cp437PlainCharacter(b));
+    } else {
+      bytes.assign(encoded, length);
+      codes_.narrow[byte] = ::wcwidth(glyph) == 1;
+    }
   }
 }
 

@@ -210,7 +210,7 @@ std::string backupClass(FileSystem& fs, char digit, const std::string& reason) {
       (copy[kCountsPart] && *copy[kCountsPart] != std::string(kCountRecordLength, '\0'));
   if (!anything) return "";
   makeBackupFolder(fs);
-  const std::string name = newBackupName(fs, digit, reason);
+  std::string name = newBackupName(fs, digit, reason);
   replaceFile(fs, backupPath(name), encodeCopy(digit, copy));
   pruneBackups(fs, digit);
   return name;
@@ -233,9 +233,11 @@ std::string restoreBackup(FileSystem& fs, const std::string& name) {
   const std::optional<std::string> bytes = readFileIfThere(fs, backupPath(name));
   if (!bytes) failFile(name, "no such backup");
   const auto decoded = decodeCopy(*bytes);
-  if (!decoded) failDamaged(backupPath(name), "it is not a whole backup");
+  if (!decoded || decoded->first != parseBackupName(name)->digit) {
+    failDamaged(backupPath(name), "it is not a whole backup of the class it names");
+  }
   const auto& [digit, copy] = *decoded;
-  const std::string kept = backupClass(fs, digit, "restore");
+  std::string kept = backupClass(fs, digit, "restore");
   // The class reads as empty while its files are put back, so that a stop
   // leaves no counters over files they do not belong to; the counters of
   // the backup go last.

@@ -56,8 +56,10 @@ TEST_F(BackupsTest, TheFolderIsTheOwnersAndTheNewestThirtyOfAClassAreKept) {
   writeFileBytes("CLASS5.GDS", "class 5");
   const std::string ofClass5 = backupClass(realFileSystem(), '5', "sort");
   std::vector<std::string> taken;
-  for (int i = 0; i < kBackupsKept + 2; ++i)
+  taken.reserve(kBackupsKept + 2);
+  for (int i = 0; i < kBackupsKept + 2; ++i) {
     taken.push_back(backupClass(realFileSystem(), '3', "delete-day"));
+  }
   struct stat st;
   ASSERT_EQ(::stat(kBackupFolder, &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -82,7 +84,11 @@ TEST_F(BackupsTest, WhatIsNoWholeBackupIsRefusedAndChangesNothing) {
     EXPECT_THROW(restoreBackup(realFileSystem(), bad), Failure) << bad;
   }
   const std::string path = std::string(kBackupFolder) + "/" + name;
-  writeFileBytes(path, fileBytes(path).substr(0, 30));
+  // Another class's copy under this name, then a copy cut short.
+  const std::string whole = fileBytes(path);
+  writeFileBytes(path, whole.substr(0, 16) + "5" + whole.substr(17));
+  EXPECT_THROW(restoreBackup(realFileSystem(), name), Failure);
+  writeFileBytes(path, whole.substr(0, 30));
   try {
     restoreBackup(realFileSystem(), name);
     ADD_FAILURE() << "a cut backup was restored";
