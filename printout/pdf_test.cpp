@@ -351,5 +351,47 @@ TEST_F(PdfTest, APdfThatCannotBeWrittenRaisesThePrinterDialogue) {
                                       "printout-000002.prn"}));
 }
 
+// The PDF port stopped or failed at each of its file-system calls: the raw
+// printout and its PDF are each absent or whole, and the dialogue's S (or a
+// key after the fault) leaves the program going.
+TEST_F(PdfTest, AStopOrAFaultAtAnyCallOfThePdfPortLeavesEachFileAbsentOrWhole) {
+  const auto printOne = [](FileSystem& fs) {
+    PdfFolderPort port(fs, "printouts", true);
+    HeadlessTerminal terminal;
+    Console con(terminal, port, fs);
+    terminal.type("s");  // S, should the dialogue come
+    con.printer.writeLine("CLASS SHEET");
+    con.printer.endJob();
+  };
+  long calls = 0;
+  {
+    FaultFileSystem counting;
+    printOne(counting);
+    calls = counting.calls();
+  }
+  ASSERT_GT(calls, 5);
+  for (long n = 1; n <= calls; ++n) {
+    for (int error : {0, ENOSPC, EIO}) {
+      std::filesystem::remove_all("printouts");
+      FaultFileSystem faults;
+      if (error == 0) {
+        faults.crashAt(n);
+      } else {
+        faults.failAt(n, error);
+      }
+      printOne(faults);
+      const std::string where = "call " + std::to_string(n) + " (" + faults.faultedCall() + ")";
+      if (fileExists("printouts/printout-000001.prn")) {
+        const std::string raw = fileBytes("printouts/printout-000001.prn");
+        EXPECT_TRUE(raw.empty() || raw == "CLASS SHEET\r\n") << where << ": " << raw;
+      }
+      if (fileExists("printouts/printout-000001.pdf")) {
+        const std::string pdf = fileBytes("printouts/printout-000001.pdf");
+        EXPECT_TRUE(pdf.starts_with("%PDF") && pdf.find("%%EOF") != std::string::npos) << where;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
