@@ -85,6 +85,7 @@ void putRecord(std::vector<std::string>& records, size_t length, int n, const st
 
 void replaceFiles(FileSystem& fs, const std::vector<WholeFile>& files) {
   std::vector<FileContent> contents;
+  contents.reserve(files.size());
   for (const WholeFile& f : files) contents.push_back({f.name, joinedRecords(f.records, f.length)});
   replaceFilesInOrder(fs, contents);
 }
