@@ -275,7 +275,7 @@ class Checker {
                  "column " + std::to_string(k) + " of period " + std::to_string(period) +
                      " has a weight that is not a number from 0 to 999");
         }
-        if (!e.valueBlank) descriptionNumbers_.push_back({e.value, k, period});
+        if (!e.valueBlank && e.value != 0) descriptionNumbers_.push_back({e.value, k, period});
       }
     }
     for (size_t i = 0; i < slots.size(); ++i) {
@@ -445,7 +445,16 @@ class Checker {
         report(gradeFileName(digit), 1,
                "column " + std::to_string(d.column) + " of period " + std::to_string(d.period) +
                    " names description " + std::to_string(d.number) + ", " + notes.name +
-                   " holds 2 to " + std::to_string(std::max(counter, 1)));
+                   " holds 2 to " + std::to_string(std::max(counter, 1)),
+               [this, digit, d] {
+                 // No description: the heading is left out of the requirements.
+                 HeldFile& grades = file(gradeFileName(digit), kGradeRecordLength);
+                 std::string title = grades.record(1);
+                 putInt16(title, GradeRecord::entryOffset(d.period, d.column) + GradeEntry::kValue,
+                          2, 0);
+                 grades.setRecord(1, title);
+                 return std::string("set to 0 (no description)");
+               });
       }
     }
   }

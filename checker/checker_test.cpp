@@ -85,7 +85,7 @@ std::vector<Damage> damages() {
        "GRADE3.GDS record 5: missing: the grade record of line 4", true},
       {"a column naming a description not on file", [] { patch("GRADE3.GDS", 12 + 6, int16(9)); },
        "GRADE3.GDS record 1: column 2 of period 1 names description 9, NOTES3.GDS holds 2 to 3",
-       false},
+       true},
       {"a missing attendance record",
        [] {
          std::string a = fileBytes("atten3.GDS");

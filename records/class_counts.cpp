@@ -39,6 +39,11 @@ ClassCounts readClassCounts(int classNumber) {
   return counts;
 }
 
+int storedStudentCount(int classNumber) {
+  RecordFile file(kCountFile, kCountRecordLength);
+  return decodeClassCounts(file.read(classNumber)).studentCount;
+}
+
 void writeClassCounts(int classNumber, int studentCount, int lastSlot) {
   RecordFile file(kCountFile, kCountRecordLength);
   std::string record = file.read(classNumber);

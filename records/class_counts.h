@@ -20,6 +20,9 @@ void encodeClassCounts(std::string& record, const ClassCounts& counts);
 // them (settleClassRoster): a damaged roster throws Failure naming it.
 ClassCounts readClassCounts(int classNumber);
 
+// The student count of class `classNumber` as stored, unchecked.
+int storedStudentCount(int classNumber);
+
 // Stores the counters of class `classNumber`.
 void writeClassCounts(int classNumber, int studentCount, int lastSlot);
 

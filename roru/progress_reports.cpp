@@ -14,6 +14,7 @@
 #include "pattend/attendance_file.h"
 #include "pgrades/grade_file.h"
 #include "records/attendance_record.h"
+#include "records/class_counts.h"
 #include "records/data_files.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
@@ -97,20 +98,20 @@ std::string pointsText(float weight) {
   return text.substr(text.size() - 4);
 }
 
-// The requirement lines of the pass: every heading with a description.
+// The requirement lines of the pass: every heading with a description. A
+// number that names no description record (past the end of the file, where
+// nothing but zero bytes would be read, or the counter record 1 and below)
+// gives a blank description; the check reports such a number.
 std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& notes) {
   std::vector<Requirement> requirements;
   for (int c = 1; c <= pass.columns; ++c) {
     const ParsedEntry heading = parseEntry(pass.headings, c);
     if (heading.valueBlank || heading.value == 0) continue;
     const int number = heading.value;
-    if (number < 2 || number > notes.recordCount()) {
-      failDamaged(notes.name(), "heading " + std::to_string(c) + " of period " +
-                                    std::to_string(pass.period) + " points at description " +
-                                    std::to_string(number) + ", outside the file");
-    }
-    requirements.push_back(
-        Requirement{c, noteText(NoteRecord{notes.read(number)}), heading.weight});
+    const bool held = number >= 2 && number <= notes.recordCount();
+    requirements.push_back(Requirement{
+        c, held ? noteText(NoteRecord{notes.read(number)}) : blanks(NoteRecord::kTextWidth),
+        heading.weight});
   }
   return requirements;
 }
@@ -140,6 +141,15 @@ void printDateLine(Printer& printer, const Pass& pass, const AttendanceRecord& r
   printer.writeLine(epson::kCondensedEnd);
   printer.writeLine();
   printer.write(epson::kEscCarriageReturnHigh);
+}
+
+// The student's attendance record. One past the end of the file (a missing
+// file is created empty) reads as zero bytes: no marks, no dates printed.
+AttendanceRecord attendanceOf(const RecordFile& attendance, int slot) {
+  if (AttendanceRecord::forSlot(slot) > attendance.recordCount()) {
+    return AttendanceRecord{attendance.read(AttendanceRecord::forSlot(slot))};
+  }
+  return readStudentAttendance(attendance, slot);
 }
 
 // "(c)" with c right-justified in 2 characters.
@@ -310,7 +320,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
       if (hasMark(student.record, pass.period)) s.average = markOf(student.record, pass.period);
       s.aligned = alignColumns(pass.headings, entryArea(student.record, pass.period), pass.columns,
                                student.entries);
-      s.attendance = readStudentAttendance(attendance, student.slot);
+      s.attendance = attendanceOf(attendance, student.slot);
       s.requirements = readRequirements(pass, notes);
       if (pass.commentMode == 'Y') {
         CommentChoice choice = selectComments(con, tableLoaded, s.roster.studentName(), s.average,
@@ -404,6 +414,12 @@ Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
   pass.choice = *chosen;
   screen.setColor(7, 1, 1);
   screen.clear();
+  // A count that no class can have is taken for an empty class here.
+  const int stored = storedStudentCount(pass.choice.number);
+  if (stored < 1 || stored > kMaxStudents) {
+    reportClassEmpty(con, 4);
+    return Next::kClassPrompt;
+  }
   const std::optional<ClassCounts> counts = countsUnlessEmpty(con, pass.choice.number, 4);
   if (!counts) return Next::kClassPrompt;
   pass.studentCount = counts->studentCount;
