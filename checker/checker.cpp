@@ -1,5 +1,6 @@
 #include "checker/checker.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,16 @@ bool readWholeFile(const std::string& name, std::string& bytes) {
   return true;
 }
 
+// Copies `name`, when it is there, to NAME.bak before a repair changes it.
+void keepCopy(const std::string& name) {
+  std::string before;
+  if (!readWholeFile(name, before)) return;
+  std::ofstream bak(name + ".bak", std::ios::binary | std::ios::trunc);
+  bak << before;
+  bak.close();
+  if (!bak) failFile(name + ".bak", "cannot write the copy");
+}
+
 class Checker {
  public:
   explicit Checker(bool repair) : repair_(repair) {}
@@ -71,19 +82,21 @@ class Checker {
     for (int c = 1; c <= 7; ++c) checkClass(c);
     HeldFile& info = file(kInfoFile, kInfoRecordLength);
     completePartial(info);
+    std::vector<std::string> replaced = {kCountFile, kInfoFile};
+    for (char digit = '1'; digit <= '7'; ++digit) {
+      for (const std::string& name :
+           {gradeFileName(digit), notesFileName(digit), attendanceFileName(digit)}) {
+        replaced.push_back(name);
+      }
+    }
+    for (const std::string& name : replaced) checkInterruptedReplacement(name);
   }
 
   // Writes the changed files, each after a copy of what it held before.
   void save() {
     for (auto& [name, f] : files_) {
       if (!f.changed) continue;
-      std::string before;
-      if (readWholeFile(name, before)) {
-        std::ofstream bak(name + ".bak", std::ios::binary | std::ios::trunc);
-        bak << before;
-        bak.close();
-        if (!bak) failFile(name + ".bak", "cannot write the copy");
-      }
+      keepCopy(name);
       std::vector<std::string> records;
       for (int n = 1; n <= f.records(); ++n) records.push_back(f.record(n));
       replaceRecordFile(name, f.length, records);
@@ -115,14 +128,22 @@ class Checker {
     findings.push_back({name, record, problem, static_cast<bool>(mend)});
   }
 
-  void completePartial(HeldFile& f) {
+  // A partial last record is completed from `blank` (a blank record of the
+  // file), or with zero bytes, as it reads, when none is given.
+  void completePartial(HeldFile& f, const std::string& blank = "") {
     if (!f.exists || !f.partial()) return;
-    report(f.name, f.records(),
-           "a partial record of " + std::to_string(f.bytes.size() % f.length) + " bytes", [&f] {
-             f.bytes.resize(static_cast<size_t>(f.records()) * f.length, '\0');
-             f.changed = true;
-             return std::string("completed with zero bytes");
-           });
+    const size_t held = f.bytes.size() % f.length;
+    report(
+        f.name, f.records(), "a partial record of " + std::to_string(held) + " bytes",
+        [&f, &blank, held] {
+          if (blank.empty()) {
+            f.bytes.resize(static_cast<size_t>(f.records()) * f.length, '\0');
+          } else {
+            f.bytes += blank.substr(held);
+          }
+          f.changed = true;
+          return std::string(blank.empty() ? "completed with zero bytes" : "completed with blanks");
+        });
   }
 
   void checkClass(int c) {
@@ -141,6 +162,26 @@ class Checker {
     settleRewrite(rosterName, count);
     HeldFile& roster = file(rosterName, kClassRecordLength);
     completePartial(roster);
+    const bool countsLost = counts.bytes.size() < static_cast<size_t>(c) * kCountRecordLength;
+    if (countsLost && roster.records() > 0) {
+      // The roster holds the students and their slots.
+      const int held = std::min(roster.records(), kMaxStudents);
+      const int highestHeld = highestSlot(roster, held);
+      report(kCountFile, c,
+             "missing: the counters of class " + std::to_string(c) + ", " + rosterName + " holds " +
+                 std::to_string(held) + (held == 1 ? " student" : " students"),
+             [&, held, highestHeld] {
+               count = held;
+               lastSlot = highestHeld;
+               storeCounts();
+               return "set from " + rosterName + ": " + std::to_string(held) +
+                      " students, last slot " + std::to_string(highestHeld);
+             });
+      if (!repair_) {
+        count = held;
+        lastSlot = highestHeld;
+      }
+    }
     if (count < 0 || count > kMaxStudents) {
       const int held = std::min(roster.records(), kMaxStudents);
       report(kCountFile, c,
@@ -180,7 +221,7 @@ class Checker {
         slotsSound = false;
         continue;
       }
-      highest = std::max(highest, slot);
+      if (slot <= lastSlot || slot <= gradeRecordsOf(digit)) highest = std::max(highest, slot);
       auto [it, fresh] = lineOfSlot.emplace(slot, line);
       if (!fresh) {
         report(
@@ -189,6 +230,7 @@ class Checker {
         slotsSound = false;
       }
     }
+    if (!slotsHaveRecords(digit, roster.name, slots, lastSlot)) slotsSound = false;
     if (lastSlot < highest || lastSlot >= 32767 || (count == 0 && lastSlot < 0)) {
       report(kCountFile, c,
              "class " + std::to_string(c) + " has last slot " + std::to_string(lastSlot) +
@@ -203,6 +245,51 @@ class Checker {
     checkGrades(digit, roster, slots);
     checkAttendance(digit, slots);
     checkNotes(digit);
+  }
+
+  // The highest slot in 2 to 32766 of roster lines 1 to `lines`, at least 1.
+  static int highestSlot(const HeldFile& roster, int lines) {
+    int highest = 1;
+    for (int line = 1; line <= lines; ++line) {
+      const int slot = StudentRecord{roster.record(line)}.recordSlot();
+      if (slot >= 2 && slot < 32767) highest = std::max(highest, slot);
+    }
+    return highest;
+  }
+
+  int gradeRecordsOf(char digit) {
+    return file(gradeFileName(digit), kGradeRecordLength).records();
+  }
+
+  // A slot above the last slot given whose grade record is not there either
+  // is no slot the program gave (a damaged byte): reported, never followed.
+  bool slotsHaveRecords(char digit, const std::string& rosterName, const std::vector<int>& slots,
+                        int lastSlot) {
+    const int gradeRecords = gradeRecordsOf(digit);
+    bool sound = true;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const int slot = slots[i];
+      if (slot < 2 || slot >= 32767 || slot <= lastSlot || slot <= gradeRecords) continue;
+      report(rosterName, static_cast<int>(i) + 1,
+             "slot " + std::to_string(slot) + " is above the last slot " +
+                 std::to_string(lastSlot) + " and names no record of " + gradeFileName(digit));
+      sound = false;
+    }
+    return sound;
+  }
+
+  // A whole-file replacement a stop left as NAME.new before its rename: the
+  // file itself is still the one before it, so it is dropped (a roster's
+  // is settled by settleRewrite). The repair keeps a copy as NAME.new.bak.
+  void checkInterruptedReplacement(const std::string& name) {
+    struct stat st;
+    const std::string pending = name + ".new";
+    if (::stat(pending.c_str(), &st) != 0) return;
+    report(pending, 0, "an interrupted replacement of " + name + ", to be dropped", [&] {
+      keepCopy(pending);
+      discardReplacement(name);
+      return std::string("dropped");
+    });
   }
 
   // A roster rewrite a stop left as NAME.new: finished when it holds exactly
@@ -224,11 +311,7 @@ class Checker {
       }
       return;
     }
-    std::string before;
-    if (readWholeFile(name, before) && finish) {
-      std::ofstream bak(name + ".bak", std::ios::binary | std::ios::trunc);
-      bak << before;
-    }
+    if (finish) keepCopy(name);
     if (finish) {
       commitReplacement(name);
     } else {
@@ -282,14 +365,10 @@ class Checker {
       const int line = static_cast<int>(i) + 1;
       const int slot = slots[i];
       if (slot > grades.records()) {
-        report(grades.name, slot, "missing: the grade record of line " + std::to_string(line),
-               [&grades, slot] {
-                 for (int n = grades.records() + 1; n <= slot; ++n) {
-                   grades.setRecord(n, newStudentGradeRecord().bytes);
-                 }
-                 return std::string("written blank (no marks)");
-               });
-        if (!repair_) continue;
+        // His marks are lost or his slot is wrong: a blank record would
+        // hide which.
+        report(grades.name, slot, "missing: the grade record of line " + std::to_string(line));
+        continue;
       }
       StudentRecord student{roster.record(line)};
       GradeRecord record{grades.record(slot)};
@@ -368,7 +447,7 @@ class Checker {
   void checkAttendance(char digit, const std::vector<int>& slots) {
     HeldFile& attendance = file(attendanceFileName(digit), kAttendanceRecordLength);
     if (!attendance.exists && slots.empty()) return;
-    completePartial(attendance);
+    completePartial(attendance, blankAttendanceRecord().bytes);
     if (attendance.records() < 4) {
       report(attendance.name, 0, "the table of days (records 1 to 4) is missing", [&attendance] {
         for (int r = attendance.records() + 1; r <= 4; ++r) {
@@ -402,6 +481,7 @@ class Checker {
       }
       previous = key;
     }
+    checkPastDayCount(attendance, slots, days);
     for (size_t i = 0; i < slots.size(); ++i) {
       const int n = AttendanceRecord::forSlot(slots[i]);
       const std::string whose = "line " + std::to_string(i + 1);
@@ -417,6 +497,50 @@ class Checker {
       // The counters are a tally of their own: the program's rules (a
       // correction raises none, a mark replaced keeps the earlier rise) let
       // them differ from the marks, so they are not checked against them.
+    }
+  }
+
+  // Positions past the day count are blanks in the table and in every
+  // student's record. Characters of the table there are what a stop while a
+  // day was added left: the day was never counted, and the repair blanks
+  // them. A student's marks there mean a day count that was lowered: which
+  // day they belong to is not known, so they are only reported.
+  void checkPastDayCount(HeldFile& attendance, const std::vector<int>& slots, int days) {
+    auto firstPast = [days](const AttendanceRecord& r) {
+      for (int i = days + 1; i <= AttendanceRecord::kDays; ++i) {
+        if (r.mark(i) != ' ') return i;
+      }
+      return 0;
+    };
+    bool marksPast = false;
+    // A partial last record is completed with blanks, not read here.
+    const int whole = attendance.records() - (attendance.partial() ? 1 : 0);
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const int n = AttendanceRecord::forSlot(slots[i]);
+      if (n > whole) continue;
+      const int at = firstPast(AttendanceRecord{attendance.record(n)});
+      if (at == 0) continue;
+      marksPast = true;
+      report(attendance.name, n,
+             "line " + std::to_string(i + 1) + " has a mark at position " + std::to_string(at) +
+                 ", past the day count " + std::to_string(days));
+    }
+    for (int r = 1; r <= std::min(4, whole); ++r) {
+      AttendanceRecord header{attendance.record(r)};
+      const int at = firstPast(header);
+      if (at == 0) continue;
+      const std::string problem = "a character of the table of days at position " +
+                                  std::to_string(at) + ", past the day count " +
+                                  std::to_string(days);
+      if (marksPast) {
+        report(attendance.name, r, problem);
+        continue;
+      }
+      report(attendance.name, r, problem, [&attendance, header, r, days]() mutable {
+        for (int i = days + 1; i <= AttendanceRecord::kDays; ++i) header.setMark(i, ' ');
+        attendance.setRecord(r, header.bytes);
+        return std::string("blanked past the day count");
+      });
     }
   }
 
@@ -440,6 +564,7 @@ class Checker {
                return "set to " + std::to_string(held);
              });
     }
+    checkCounterCoversNames(notes, numbers, counter);
     for (const Description& d : numbers) {
       if (d.number < 2 || d.number > std::max(counter, 1)) {
         report(gradeFileName(digit), 1,
@@ -462,6 +587,30 @@ class Checker {
   struct Description {
     int number, column, period;
   };
+
+  // The counter names the last description given; one below a description
+  // a column names would give that description's record to the next one.
+  // The records held determine it.
+  void checkCounterCoversNames(HeldFile& notes, const std::vector<Description>& numbers,
+                               int& counter) {
+    const int held = std::max(notes.records(), 1);
+    const Description* highest = nullptr;
+    for (const Description& d : numbers) {
+      if (d.number <= held && (highest == nullptr || d.number > highest->number)) highest = &d;
+    }
+    if (highest == nullptr || highest->number <= std::max(counter, 1)) return;
+    report(notes.name, 1,
+           "the last description is counted as " + std::to_string(counter) + ", column " +
+               std::to_string(highest->column) + " of period " + std::to_string(highest->period) +
+               " names description " + std::to_string(highest->number),
+           [&notes, held] {
+             std::string r = notes.record(1);
+             putInt16(r, 0, 2, held);
+             notes.setRecord(1, r);
+             return "set to " + std::to_string(held) + ", the last record held";
+           });
+    counter = held;
+  }
 
   bool repair_;
   std::map<std::string, HeldFile> files_;

@@ -26,13 +26,16 @@ std::string findingText(const Finding& finding);
 // only; a missing file is not created.
 std::vector<Finding> checkDataFiles();
 
-// Mends what can be derived in the current directory: counts, last slots,
-// entry counts, averages and the order of a student's items, description
-// counters, partial records (completed with zero
-// bytes, as they read), missing records of students (blank: no mark is
-// guessed), an interrupted roster rewrite (finished or dropped as the
-// program does). Copies each file to NAME.bak before changing it. Returns a
-// line per change.
+// Mends what can be derived in the current directory: counts and last
+// slots (from the roster when COUNT.GDS has lost them), entry counts,
+// averages and the order of a student's items, description counters,
+// partial records (attendance records completed with blanks, others with
+// zero bytes, as they read), missing attendance records of students (blank:
+// no mark is guessed), characters of the table of days past its count, an
+// interrupted roster rewrite (finished or dropped as the program does) and
+// other replacements a stop left before their rename (dropped). A missing
+// grade record or a slot that names none is only reported. Copies each file
+// to NAME.bak before changing it. Returns a line per change.
 std::vector<std::string> repairDataFiles();
 
 // What the program says after the message of a failure that ends it: for a

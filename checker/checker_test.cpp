@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "records/data_files.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
+#include "records/student_record.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -48,12 +52,77 @@ constexpr size_t gradeAt(int slot) { return static_cast<size_t>(slot - 1) * 640;
 struct Damage {
   const char* what;
   std::function<void()> apply;
-  const char* line;  // the one line --check writes
+  const char* line;  // what --check writes, one line per finding (without their ends)
   bool repairable;
 };
 
-std::vector<Damage> damages() {
+std::string nanReal() {
+  std::string nan(4, '\0');
+  putReal32(nan, 0, 4, std::nanf(""));
+  return nan;
+}
+
+// Damage a stop, a disk or a hand can do that the files show, and a row for
+// each rule the other table leaves untried.
+std::vector<Damage> moreDamages() {
   return {
+      {"a count outside 0 to 50", [] { patch("COUNT.GDS", 12, int16(60)); },
+       "COUNT.GDS record 3: class 3 counts 60 students, outside 0 to 50", true},
+      {"emptied counters", [] { writeFileBytes("COUNT.GDS", ""); },
+       "COUNT.GDS record 3: missing: the counters of class 3, CLASS3.GDS holds 4 students\n"
+       "COUNT.GDS record 5: missing: the counters of class 5, CLASS5.GDS holds 1 student",
+       true},
+      {"a slot outside 2 to 32766", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(0)); },
+       "CLASS3.GDS record 2: slot 0 outside 2 to 32766", false},
+      {"a slot with one bit flipped", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(3 | 32)); },
+       "CLASS3.GDS record 2: slot 35 is above the last slot 5 and names no record of GRADE3.GDS",
+       false},
+      {"a column count outside 0 to 25",
+       [] { patch("GRADE3.GDS", GradeRecord::resultOffset(1), int16(30)); },
+       "GRADE3.GDS record 1: period 1 has 30 columns", false},
+      {"a NaN weight in the title line", [] { patch("GRADE3.GDS", 8, nanReal()); },
+       "GRADE3.GDS record 1: column 1 of period 1 has a weight that is not a number from 0 to 999",
+       false},
+      {"items out of date order",
+       [] {
+         const std::string g = fileBytes("GRADE3.GDS");
+         const size_t first = gradeAt(2) + GradeRecord::entryOffset(1, 1);
+         patch("GRADE3.GDS", first, g.substr(first + 12, 12) + g.substr(first, 12));
+       },
+       "GRADE3.GDS record 2: line 1, period 1: items out of date order", true},
+      {"an emptied attendance file", [] { writeFileBytes("atten3.GDS", ""); },
+       "atten3.GDS: the table of days (records 1 to 4) is missing", true},
+      {"a day count above 100", [] { patch("atten3.GDS", 0, int16(120)); },
+       "atten3.GDS record 1: the day count is 120", false},
+      {"characters of a day added when the program stopped",
+       [] { patch("atten3.GDS", 2 * 128 + 4 + 2, "2"); },
+       "atten3.GDS record 3: a character of the table of days at position 3, past the day count 2",
+       true},
+      {"a day count lowered", [] { patch("atten3.GDS", 0, int16(1)); },
+       "atten3.GDS record 8: line 3 has a mark at position 2, past the day count 1\n"
+       "atten3.GDS record 2: a character of the table of days at position 2, past the day count 1\n"
+       "atten3.GDS record 3: a character of the table of days at position 2, past the day count 1\n"
+       "atten3.GDS record 4: a character of the table of days at position 2, past the day count 1",
+       false},
+      {"a partial attendance record",
+       [] { writeFileBytes("atten3.GDS", fileBytes("atten3.GDS") + "xy"); },
+       "atten3.GDS record 10: a partial record of 2 bytes", true},
+      {"a description counter of 0", [] { patch("NOTES3.GDS", 0, int16(0)); },
+       "NOTES3.GDS record 1: the last description is counted as 0, column 2 of period 1 names "
+       "description 3",
+       true},
+      {"a replacement a stop left before its rename",
+       [] { writeFileBytes("GRADE3.GDS.new", fileBytes("GRADE3.GDS").substr(0, 640)); },
+       "GRADE3.GDS.new: an interrupted replacement of GRADE3.GDS, to be dropped", true},
+      {"a roster rewrite a stop left before its rename",
+       [] { writeFileBytes("CLASS3.GDS.new", fileBytes("CLASS3.GDS")); },
+       "CLASS3.GDS.new: an interrupted rewrite of CLASS3.GDS, to be put in place", true},
+  };
+}
+
+std::vector<Damage> damages() {
+  std::vector<Damage> all = moreDamages();
+  std::vector<Damage> first = {
       {"a partial counter record", [] { patch("COUNT.GDS", 42, "abc"); },
        "COUNT.GDS record 8: a partial record of 3 bytes", true},
       {"a count beyond the roster", [] { patch("COUNT.GDS", 12, int16(30)); },
@@ -82,7 +151,7 @@ std::vector<Damage> damages() {
          std::string g = fileBytes("GRADE3.GDS");
          writeFileBytes("GRADE3.GDS", g.substr(0, 4 * 640));
        },
-       "GRADE3.GDS record 5: missing: the grade record of line 4", true},
+       "GRADE3.GDS record 5: missing: the grade record of line 4", false},
       {"a column naming a description not on file", [] { patch("GRADE3.GDS", 12 + 6, int16(9)); },
        "GRADE3.GDS record 1: column 2 of period 1 names description 9, NOTES3.GDS holds 2 to 3",
        true},
@@ -107,6 +176,18 @@ std::vector<Damage> damages() {
        },
        "GRADE3.GDS record 6: a partial record of 2 bytes", true},
   };
+  all.insert(all.begin(), first.begin(), first.end());
+  return all;
+}
+
+// The lines --check writes for `d`.
+std::string expectedOutput(const Damage& d, bool repair) {
+  std::string out;
+  std::istringstream lines(d.line);
+  for (std::string line; std::getline(lines, line);) {
+    out += line + (d.repairable && !repair ? " (--repair mends this)" : "") + "\n";
+  }
+  return out;
 }
 
 TEST_F(CheckerTest, ACleanFolderPassesAndEachDamageIsOneLineNamingFileAndRecord) {
@@ -117,12 +198,10 @@ TEST_F(CheckerTest, ACleanFolderPassesAndEachDamageIsOneLineNamingFileAndRecord)
   for (const Damage& d : damages()) {
     restore(clean);
     d.apply();
+    const Files damaged = snapshot();
     EXPECT_EQ(check({}, out), 1) << d.what;
-    EXPECT_EQ(out, std::string(d.line) + (d.repairable ? " (--repair mends this)" : "") + "\n")
-        << d.what;
-    EXPECT_EQ(snapshot().size(),
-              clean.size() + (d.what == std::string("an interrupted roster rewrite")))
-        << d.what << ": the check wrote a file";
+    EXPECT_EQ(out, expectedOutput(d, false)) << d.what;
+    EXPECT_EQ(snapshot(), damaged) << d.what << ": the check wrote a file";
   }
 }
 
@@ -136,7 +215,8 @@ TEST_F(CheckerTest, RepairMendsWhatTheOtherFilesDetermineAfterACopy) {
     const int status = check({"--repair"}, out);
     EXPECT_EQ(status, d.repairable ? 0 : 1) << d.what << "\n" << out;
     if (!d.repairable) {
-      EXPECT_EQ(out, std::string(d.line) + "\n") << d.what;
+      EXPECT_EQ(out, expectedOutput(d, true)) << d.what;
+      EXPECT_EQ(snapshot(), damaged) << d.what << ": a repair changed what it cannot mend";
       continue;
     }
     EXPECT_EQ(out.substr(0, 9), "repaired ") << d.what;
@@ -151,19 +231,116 @@ TEST_F(CheckerTest, RepairMendsWhatTheOtherFilesDetermineAfterACopy) {
   }
 }
 
-TEST_F(CheckerTest, RepairInventsNoMark) {
-  // Counts beyond what is held shrink to what is held; records that are
-  // missing come back without marks.
+// What the folder holds for the program to show: the students counted in
+// COUNT.GDS, their marks held (items within their counts, attendance marks
+// within the day count) and the days of every class.
+struct Held {
+  int students = 0, marks = 0, days = 0;
+  bool operator==(const Held& o) const {
+    return students == o.students && marks == o.marks && days == o.days;
+  }
+};
+
+std::string recordOf(const std::string& bytes, size_t length, int n) {
+  std::string r(length, '\0');
+  const size_t at = static_cast<size_t>(n - 1) * length;
+  if (at < bytes.size()) r.replace(0, std::min(length, bytes.size() - at), bytes, at, length);
+  return r;
+}
+
+Held heldInFolder() {
+  Held held;
+  const std::string counts = fileBytes("COUNT.GDS");
+  for (char digit = '1'; digit <= '7'; ++digit) {
+    const std::string roster = fileBytes(classFileName(digit));
+    const std::string grades = fileBytes(gradeFileName(digit));
+    const std::string attendance = fileBytes(attendanceFileName(digit));
+    const int count = std::clamp<int>(int16At(recordOf(counts, 6, digit - '0'), 0), 0,
+                                      static_cast<int>(roster.size() / 50));
+    const int days = std::clamp<int>(int16At(recordOf(attendance, 128, 1), 0), 0, 100);
+    held.students += count;
+    held.days += days;
+    for (int line = 1; line <= count; ++line) {
+      StudentRecord s{recordOf(roster, 50, line)};
+      const int slot = s.recordSlot();
+      if (slot < 1) continue;
+      if (static_cast<size_t>(slot) * 640 <= grades.size()) {
+        GradeRecord g{recordOf(grades, 640, slot)};
+        for (int period = 1; period <= 2; ++period) {
+          held.marks += std::min(std::max(s.entries(period), 0), heldEntries(g, period));
+        }
+      }
+      if (static_cast<size_t>(slot + 4) * 128 <= attendance.size()) {
+        const std::string a = recordOf(attendance, 128, slot + 4);
+        for (int i = 1; i <= days; ++i) held.marks += a[3 + static_cast<size_t>(i)] != ' ';
+      }
+    }
+  }
+  return held;
+}
+
+TEST_F(CheckerTest, ARepairNeverLowersWhatTheFolderHolds) {
   const Files clean = buildSampleClasses();
-  patch("CLASS3.GDS", kLine2 + kEntries1, int16(3));
-  std::string g = fileBytes("GRADE3.GDS");
-  writeFileBytes("GRADE3.GDS", g.substr(0, 4 * 640));
+  const Held whole = heldInFolder();
+  // The damage after which the other files give back everything.
+  const std::set<std::string> givesAllBack = {
+      "emptied counters",
+      "a count beyond the roster",
+      "an entry count beyond the items held",
+      "a partial attendance record",
+      "a description counter of 0",
+      "characters of a day added when the program stopped",
+      "a replacement a stop left before its rename",
+  };
+  std::printf("repair table (students, marks, days): clean %d %d %d\n", whole.students, whole.marks,
+              whole.days);
+  for (const Damage& d : damages()) {
+    restore(clean);
+    d.apply();
+    const Held damaged = heldInFolder();
+    std::string out;
+    check({"--repair"}, out);
+    const Held repaired = heldInFolder();
+    std::printf("  %-55s damaged %2d %2d %2d  repaired %2d %2d %2d\n", d.what, damaged.students,
+                damaged.marks, damaged.days, repaired.students, repaired.marks, repaired.days);
+    EXPECT_GE(repaired.students, damaged.students) << d.what;
+    EXPECT_GE(repaired.marks, damaged.marks) << d.what;
+    EXPECT_GE(repaired.days, damaged.days) << d.what;
+    if (givesAllBack.count(d.what) != 0) {
+      EXPECT_TRUE(repaired == whole) << d.what << "\n" << out;
+      EXPECT_EQ(check({}, out), 0) << d.what << "\n" << out;
+    }
+  }
+}
+
+TEST_F(CheckerTest, LostCountersComeBackFromTheRosterAndAPartialAttendanceRecordIsBlankFilled) {
+  const Files clean = buildSampleClasses();
+  writeFileBytes("COUNT.GDS", "");
   std::string out;
   EXPECT_EQ(check({"--repair"}, out), 0) << out;
-  const std::string repaired = fileBytes("GRADE3.GDS");
-  EXPECT_EQ(repaired.substr(0, 4 * 640), g.substr(0, 4 * 640));
-  EXPECT_EQ(repaired.substr(4 * 640), newStudentGradeRecord().bytes);
-  EXPECT_EQ(fileBytes("CLASS3.GDS").substr(kLine2 + kEntries1, 2), int16(1));
+  EXPECT_EQ(fileBytes("COUNT.GDS"), clean.at("COUNT.GDS").substr(0, 30)) << out;
+  EXPECT_EQ(fileBytes("COUNT.GDS.bak"), "");
+
+  restore(clean);
+  const std::string attendance = clean.at("atten3.GDS");
+  const std::string lastRecord = attendance.substr(attendance.size() - 128);
+  writeFileBytes("atten3.GDS", attendance.substr(0, attendance.size() - 100));
+  EXPECT_EQ(check({"--repair"}, out), 0) << out;
+  EXPECT_EQ(fileBytes("atten3.GDS").substr(attendance.size() - 128),
+            lastRecord.substr(0, 28) + std::string(76, ' ') + std::string(24, '\0'));
+}
+
+TEST_F(CheckerTest, AReplacementLeftBeforeItsRenameIsDroppedAfterACopy) {
+  const Files clean = buildSampleClasses();
+  writeFileBytes("NOTES3.GDS.new", "half");
+  std::string out;
+  EXPECT_EQ(check({"--repair"}, out), 0) << out;
+  EXPECT_EQ(out,
+            "repaired NOTES3.GDS.new: an interrupted replacement of NOTES3.GDS, to be dropped; "
+            "dropped\nno damage found\n");
+  Files expected = clean;
+  expected["NOTES3.GDS.new.bak"] = "half";
+  EXPECT_EQ(snapshot(), expected);
 }
 
 TEST(DamageHint, OnlyADamagedFileSendsTheTeacherToTheCheck) {

@@ -143,7 +143,8 @@ std::vector<Operation> operations() {
        "YY"
        "\r"
        "0",
-       runAttendanceMenu},
+       runAttendanceMenu,
+       {"past the day count"}},
       {"record a day before the others",
        "1"
        "3\r"
@@ -272,7 +273,10 @@ std::vector<std::string> problemsAfter(const Operation& op, int* allowedFound = 
   }
   for (const Finding& f : checkDataFiles()) {
     const std::string text = findingText(f);
-    bool allowed = false;
+    // A stop before a replacement's rename leaves its NAME.new beside the
+    // file as it was.
+    bool allowed =
+        f.repairable && text.find(".new: an interrupted replacement of ") != std::string::npos;
     for (const std::string& a : op.allowed)
       allowed = allowed || (f.repairable && text.find(a) != std::string::npos);
     if (!allowed) problems.push_back(text);
@@ -421,6 +425,74 @@ TEST_F(CrashPointsTest, EnteringAColumnAgainAfterAStopDoublesNoMark) {
     EXPECT_EQ(doubledItems(), 0) << "stopped at call " << n << " (" << fs.faultedCall() << ")";
   }
   EXPECT_GT(stopsAfterTheHeading, 0);
+}
+
+// The dates on file of class 3 with the mark of roster line 2 on each, as
+// "MM/DD=m".
+std::vector<std::string> daysWithLine2Marks() {
+  const std::string attendance = fileBytes("atten3.GDS");
+  const int slot =
+      StudentRecord{fileBytes("CLASS3.GDS").substr(kClassRecordLength, 50)}.recordSlot();
+  auto recordAt = [&](int n) {
+    return AttendanceRecord{attendance.substr(static_cast<size_t>(n - 1) * kAttendanceRecordLength,
+                                              kAttendanceRecordLength)};
+  };
+  std::vector<std::string> days;
+  for (int i = 1; i <= recordAt(1).first(); ++i) {
+    days.push_back(std::string{recordAt(1).mark(i), recordAt(2).mark(i), '/', recordAt(3).mark(i),
+                               recordAt(4).mark(i), '=',
+                               recordAt(AttendanceRecord::forSlot(slot)).mark(i)});
+  }
+  return days;
+}
+
+TEST_F(CrashPointsTest, ADayAddedAfterAStopWhileAddingTheLastKeepsItsOwnDate) {
+  const Files start = buildSampleClasses();
+  const Operation add10_20{"record 10/20",
+                           "1"
+                           "3\r"
+                           "10/20\r"
+                           "1 3\r"
+                           "YY"
+                           "\r"
+                           "0",
+                           runAttendanceMenu};
+  const Operation add11_5{"record 11/5",
+                          "1"
+                          "3\r"
+                          "11/5\r"
+                          "2\r"
+                          "Y"
+                          "\r"
+                          "0",
+                          runAttendanceMenu};
+  FaultFileSystem counting;
+  const long calls = runOperation(add10_20, counting);
+  int left = 0;
+  for (long n = 1; n <= calls; ++n) {
+    for (int error : {0, ENOSPC, EIO}) {
+      restore(start);
+      FaultFileSystem fs;
+      if (error == 0) {
+        fs.crashAt(n);
+      } else {
+        fs.failAt(n, error);
+      }
+      runOperation(add10_20, fs);
+      const bool added = daysWithLine2Marks().size() == 3;
+      FaultFileSystem none;
+      runOperation(add11_5, none);
+      const std::vector<std::string> days = daysWithLine2Marks();
+      const std::string where = "call " + std::to_string(n) + " (" + fs.faultedCall() + ") " +
+                                (error == 0     ? "stopped"
+                                 : error == EIO ? "EIO"
+                                                : "ENOSPC");
+      ASSERT_EQ(days.size(), added ? 4u : 3u) << where;
+      EXPECT_EQ(days.back(), "11/ 5=A") << where;
+      left += added ? 0 : 1;
+    }
+  }
+  EXPECT_GT(left, 0) << "no stop came before 10/20 was on file";
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ class Screen {
   // cursor is already past it.
   void tab(int column);
   void spaces(int count);
+  // locate(row, column), then `count` blanks.
+  void blankAt(int row, int column, int count) {
+    locate(row, column);
+    spaces(count);
+  }
   // Moves to the next 14-column print zone (see nextZoneColumn).
   void nextZone();
   // Moves the cursor one cell back and blanks that cell (the line editor's

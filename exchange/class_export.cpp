@@ -1,7 +1,5 @@
 #include "exchange/class_export.h"
 
-#include <xlsxwriter.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "console/cp437.h"
 #include "exchange/csv.h"
 #include "exchange/exchange_files.h"
+#include "exchange/workbook_module.h"
 #include "pattend/attendance_file.h"
 #include "pgrades/grade_file.h"
 #include "records/attendance_record.h"
@@ -222,34 +221,13 @@ std::string csvTable(const Table& table) {
 }
 
 void writeWorkbook(const std::vector<const Table*>& tables, const std::string& path) {
+  static const auto* const module =
+      static_cast<const WorkbookModule*>(moduleTable("workbook", "the workbook writer"));
   const std::string temporary = wholeFileTemporary(path);
-  lxw_workbook* workbook = workbook_new(temporary.c_str());
-  if (workbook == nullptr) failFile(temporary, "cannot create the workbook");
-  lxw_format* bold = workbook_add_format(workbook);
-  format_set_bold(bold);
-  for (const Table* table : tables) {
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, table->title.c_str());
-    for (size_t r = 0; r < table->rows.size(); ++r) {
-      const std::vector<SheetCell>& row = table->rows[r];
-      for (size_t c = 0; c < row.size(); ++c) {
-        const SheetCell& cell = row[c];
-        const auto rowAt = static_cast<lxw_row_t>(r);
-        const auto colAt = static_cast<lxw_col_t>(c);
-        // A text cell is a string, never a formula, whatever it begins with.
-        if (cell.kind == SheetCell::Kind::kText) {
-          worksheet_write_string(sheet, rowAt, colAt, cell.text.c_str(), r == 0 ? bold : nullptr);
-        } else if (cell.kind == SheetCell::Kind::kNumber) {
-          worksheet_write_number(sheet, rowAt, colAt, cell.number, r == 0 ? bold : nullptr);
-        }
-      }
-    }
-    worksheet_freeze_panes(sheet, 1, 0);
-    worksheet_set_column(sheet, 1, 2, 16, nullptr);
-  }
-  const lxw_error error = workbook_close(workbook);
-  if (error != LXW_NO_ERROR) {
+  const std::string error = module->write(tables, temporary);
+  if (!error.empty()) {
     ::unlink(temporary.c_str());
-    failFile(temporary, std::string("cannot write the workbook: ") + lxw_strerror(error));
+    failFile(temporary, error);
   }
   commitWholeFile(path);
 }

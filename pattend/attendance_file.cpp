@@ -25,6 +25,18 @@ void openDayInMarks(AttendanceRecord& record, int p, int n) {
   record.setMark(p, ' ');
 }
 
+// Blanks the positions past day `n` of a mark area: they belong to no day.
+void clearPastCount(AttendanceRecord& record, int n) {
+  for (int i = n + 1; i <= kMaxDays; ++i) record.setMark(i, ' ');
+}
+
+bool blankPastCount(const AttendanceRecord& record, int n) {
+  for (int i = n + 1; i <= kMaxDays; ++i) {
+    if (record.mark(i) != ' ') return false;
+  }
+  return true;
+}
+
 // Every record of the file (at least the four of the table of days), a
 // partial last record completed with zero bytes as it reads.
 std::vector<AttendanceRecord> readWholeFile(const RecordFile& file) {
@@ -56,6 +68,9 @@ DayTable readDayTable(const RecordFile& file) {
   if (days.count < 0 || days.count > kMaxDays) {
     failDamaged(file.name(), "the day count is " + std::to_string(days.count));
   }
+  // What lies past the count (left by a stop while a day was added) is no
+  // part of any date.
+  for (AttendanceRecord& record : days.header) clearPastCount(record, days.count);
   return days;
 }
 
@@ -107,24 +122,34 @@ int insertDay(RecordFile& file, DayTable& days, int lastSlot, int insertAt,
   const int n = days.count;
   int k = n + 1;
   std::vector<AttendanceRecord> records = readWholeFile(file);
+  const int last = std::min(AttendanceRecord::forSlot(lastSlot), static_cast<int>(records.size()));
+  // Marks past the day count would become the new day's: they are cleared
+  // with the whole file replaced, as for a day inserted before others.
+  bool wholeFile = insertAt != 0;
+  for (int r = 5; r <= last && !wholeFile; ++r) {
+    wholeFile = !blankPastCount(records[static_cast<size_t>(r - 1)], n);
+  }
   if (insertAt != 0) {
     k = insertAt;
     for (AttendanceRecord& record : days.header) openDayInMarks(record, k, n);
-    const int last =
-        std::min(AttendanceRecord::forSlot(lastSlot), static_cast<int>(records.size()));
     for (int r = 5; r <= last; ++r) openDayInMarks(records[static_cast<size_t>(r - 1)], k, n);
+  } else if (wholeFile) {
+    for (int r = 5; r <= last; ++r) clearPastCount(records[static_cast<size_t>(r - 1)], n);
   }
   days.count = n + 1;
   days.header[0].setFirst(days.count);
-  if (month.size() == 2) days.header[0].setMark(k, month.front());
+  // A one-digit month or day of month is blank-led.
+  days.header[0].setMark(k, month.size() == 2 ? month.front() : ' ');
   if (!month.empty()) days.header[1].setMark(k, month.back());
-  if (day.size() == 2) days.header[2].setMark(k, day.front());
+  days.header[2].setMark(k, day.size() == 2 ? day.front() : ' ');
   if (!day.empty()) days.header[3].setMark(k, day.back());
-  if (insertAt != 0) {
+  if (wholeFile) {
     replaceWholeFile(file, days, records);
   } else {
     // A day after the last touches the table only, and record 1 last: its
-    // day count makes the new day part of the table.
+    // day count makes the new day part of the table. The positions past it
+    // are written blank with it, so a stop leaves nothing that a later day
+    // could take for part of its date.
     for (int r = 4; r >= 1; --r) file.write(r, days.header[static_cast<size_t>(r - 1)].bytes);
   }
   return k;

@@ -36,8 +36,8 @@ struct DayPlace {
   int insertAt = 0;
 };
 
-// Reads records 1 to 4. A day count below 0 or above 100 throws Failure
-// naming the file as damaged.
+// Reads records 1 to 4, the positions past the day count as blanks. A day
+// count below 0 or above 100 throws Failure naming the file as damaged.
 DayTable readDayTable(const RecordFile& file);
 
 // A file whose day count is 0 (a new file reads so too) gets records 1 to
@@ -63,8 +63,10 @@ DayPlace findDay(Console& con, const DayTable& days, const std::string& month,
 // lastSlot + 4 (those the file holds) one place right. Returns the new day's
 // index; `days` is updated. A day inserted before others replaces the whole
 // file in one rename (`file` is then open on the new file), so a stop leaves
-// every record with the day or none; a day after the last is written into
-// the table only, record 1 (the day count) last.
+// every record with the day or none; so does a day after the last when a
+// student's record holds marks past the day count, which are cleared. Else
+// a day after the last is written into the table only, record 1 (the day
+// count) last, with blanks past the new day.
 // REQUIRES: days.count < 100, days read from file.
 int insertDay(RecordFile& file, DayTable& days, int lastSlot, int insertAt,
               const std::string& month, const std::string& day);

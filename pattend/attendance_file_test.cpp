@@ -102,6 +102,25 @@ TEST_F(AttendanceFileTest, DaysAreKeptInSchoolYearOrder) {
   EXPECT_EQ(record(4), attendanceBytes(0, 0, "0560"));
 }
 
+TEST_F(AttendanceFileTest, WhatLiesPastTheDayCountBecomesNoPartOfTheNextDay) {
+  // One day, 10/10; past it the table holds the characters of 10/20 (a
+  // stop before the count was written) and a student holds a mark there.
+  writeFileBytes(kFile, attendanceBytes(1, 0, "11") + attendanceBytes(0, 0, "00") +
+                            attendanceBytes(0, 0, "12") + attendanceBytes(0, 0, "00") +
+                            attendanceBytes(0, 0, "") + attendanceBytes(1, 0, "AA"));
+  RecordFile file(kFile, kAttendanceRecordLength);
+  DayTable days = readDayTable(file);
+  EXPECT_EQ(readDayDate(days, 2).day, "  ");
+  EXPECT_EQ(enter(file, 2, "11", "5"), 2);
+  EXPECT_EQ(datesOnFile(file), (std::vector<std::string>{"10/10", "11/ 5"}));
+  EXPECT_EQ(record(3), attendanceBytes(0, 0, "1 "));
+  EXPECT_EQ(record(6), attendanceBytes(1, 0, "A "));
+  // With nothing past the count the day goes into the table alone.
+  EXPECT_EQ(enter(file, 2, "11", "6"), 3);
+  EXPECT_EQ(record(6), attendanceBytes(1, 0, "A "));
+  EXPECT_EQ(datesOnFile(file), (std::vector<std::string>{"10/10", "11/ 5", "11/ 6"}));
+}
+
 TEST_F(AttendanceFileTest, ADateOfTheSameKeyButAnotherTextIsADayOfItsOwn) {
   RecordFile file(kFile, kAttendanceRecordLength);
   prepareAttendanceFile(file, 1);

@@ -9,6 +9,7 @@
 #include "pattend/dates.h"
 #include "pgrades/averages.h"
 #include "pgrades/grade_entry.h"
+#include "pgrades/marks.h"
 #include "pgrades/title_line.h"
 #include "records/fields.h"
 
@@ -18,11 +19,6 @@ namespace {
 using namespace box;
 
 constexpr size_t kAreaSize = GradeRecord::kEntrySize * GradeRecord::kEntriesPerPeriod;
-
-void blankAt(Screen& screen, int row, int column, int count) {
-  screen.locate(row, column);
-  screen.spaces(count);
-}
 
 // A cell of the grid: `text` right-justified in 3 characters; a longer text
 // drops the sign position of a positive number and keeps its first three
@@ -48,7 +44,7 @@ void drawFrame(Screen& screen) {
   static const char* const kLabels[6] = {" Index #", " Month..", " Day ...",
                                          " Ident..", " Weight.", " Grade.."};
   screen.setColor(7, 1);
-  for (int row = 2; row <= 14; ++row) blankAt(screen, row, 1, 77);
+  for (int row = 2; row <= 14; ++row) screen.blankAt(row, 1, 77);
   screen.showCursor(false);
   screen.setColor(3, 1);
   for (int i = 0; i < 6; ++i) {
@@ -105,8 +101,8 @@ void clearForEditor(Screen& screen) {
   screen.setColor(3);
 }
 
-// The examination: the student's mark asked again.
-void editExamMark(Console& con, GradeState& state, StudentGrades student) {
+// The examination: the student's mark asked again, in percents.
+void editExamMark(Console& con, GradeState& state, StudentGrades& student) {
   Screen& screen = con.screen;
   screen.setColor(6);
   screen.write("FINAL EXAM = ");
@@ -115,8 +111,8 @@ void editExamMark(Console& con, GradeState& state, StudentGrades student) {
   screen.writeLine();
   screen.setColor(3);
   screen.write("ENTER THE SAME OR A DIFFERENT GRADE ... just ENTER to delete a grade");
-  state.student = std::move(student);
-  gradeStudent(con, state, state.student.line);  // the prompt flag is 0 here
+  state.entryMode = 1;
+  storeExamMark(state, student, askMark(con, state, student.line, student.roster));
 }
 
 // The average box at row 16, column 58.
@@ -145,55 +141,73 @@ void deleteEntry(Console& con, GradeState& state, StudentGrades& student, const 
   screen.locate(23, 1);
   const int column = wholeAnswer(
       numericValue(askTyped(con, "WHICH ENTRY DO YOU WISH TO DELETE   ")), 1, kMaxColumns);
-  blankAt(screen, 23, 1, 40);
+  screen.blankAt(23, 1, 40);
   const int slot = column >= 1 && column <= kMaxColumns ? view.slotOf[column] : 0;
   if (slot == 0) {
     con.beep();
     return;
   }
-  removeEntryAt(student.record, state.period, student.entries, slot);
-  student.entries -= 1;
-  computeAverage(student.record, state.period, student.entries);
+  removeMark(student, state.period, slot);
   writeStudent(state, student);
 }
 
-// The changed value the teacher types for the entry being edited; false
-// when it is refused (or unchanged) and nothing is to be stored.
-bool askChange(Console& con, GradeState& state, int selection) {
+// The date, identifier, weight and mark of the entry being edited.
+struct EditedEntry {
+  std::string date;  // blank-filled to 5 characters
+  std::string identifier;
+  float weight = 0;
+  int mark = 0;
+
+  GradeEntry entry() const { return makeEntry(date, identifier, mark, weight); }
+};
+
+EditedEntry editedEntry(const GradeRecord& record, int period, int slot) {
+  const ParsedEntry entry = parseEntry(entryArea(record, period), slot);
+  return {leftJustified(entry.month + "/" + entry.day, GradeEntry::kDateWidth, Overflow::kWhole),
+          entry.identifier, entry.weight, entry.value};
+}
+
+// A changed date for `edited`; false when it is refused or unchanged.
+bool changeDate(Console& con, EditedEntry& edited, std::string date) {
   Screen& screen = con.screen;
-  screen.writeLine();
+  const std::string padded = leftJustified(date, GradeEntry::kDateWidth, Overflow::kWhole);
+  if (padded == edited.date) return false;
+  const int row = screen.cursorRow();
+  bool refused = checkDate(con, date) != 0;
+  if (!refused && date.size() > GradeEntry::kDateWidth) {
+    // A date the entry cannot hold is refused like an invalid one.
+    screen.write("INVALID DATE");
+    con.beep();
+    refused = true;
+  }
+  if (refused) {
+    con.pause(3);
+    screen.blankAt(row, 1, 12);
+    return false;
+  }
+  edited.date = padded;
+  return true;
+}
+
+// The changed value the teacher types for `edited` (selection 1 date, 2
+// identifier, 3 weight, 4 mark); false when it is refused (or unchanged)
+// and nothing is to be stored.
+bool askChange(Console& con, EditedEntry& edited, int selection) {
+  con.screen.writeLine();
   const std::string answer = askTyped(con, "change to ... ");
   if (answer.empty()) {
     con.beep();
     return false;
   }
   switch (selection) {
-    case 1: {
-      std::string date = answer;
-      const std::string padded = leftJustified(date, GradeEntry::kDateWidth, Overflow::kWhole);
-      if (padded == state.editDate) return false;
-      const int row = screen.cursorRow();
-      bool refused = checkDate(con, date) != 0;
-      if (!refused && date.size() > GradeEntry::kDateWidth) {
-        // A date the entry cannot hold is refused like an invalid one.
-        screen.write("INVALID DATE");
-        con.beep();
-        refused = true;
-      }
-      if (refused) {
-        con.pause(3);
-        blankAt(screen, row, 1, 12);
-        return false;
-      }
-      state.editDate = padded;
-      return true;
-    }
+    case 1:
+      return changeDate(con, edited, answer);
     case 2:
-      if (answer.substr(0, 1) == state.editIdentifier) {
+      if (answer.substr(0, 1) == edited.identifier) {
         con.beep();
         return false;
       }
-      state.editIdentifier = answer.substr(0, 1);
+      edited.identifier = answer.substr(0, 1);
       return true;
     case 3: {
       const double weight = numericValue(answer);
@@ -201,7 +215,7 @@ bool askChange(Console& con, GradeState& state, int selection) {
         con.beep();
         return false;
       }
-      state.editWeight = static_cast<float>(weight);
+      edited.weight = static_cast<float>(weight);
       return true;
     }
     default: {
@@ -210,7 +224,7 @@ bool askChange(Console& con, GradeState& state, int selection) {
         con.beep();
         return false;
       }
-      state.editMark = *mark;
+      edited.mark = *mark;
       return true;
     }
   }
@@ -221,18 +235,13 @@ void changeEntry(Console& con, GradeState& state, StudentGrades& student, int co
                  int freeColumns, bool& fullRedraw) {
   Screen& screen = con.screen;
   const int period = state.period;
-  ParsedEntry entry = parseEntry(entryArea(student.record, period), slot);
-  state.editDate =
-      leftJustified(entry.month + "/" + entry.day, GradeEntry::kDateWidth, Overflow::kWhole);
-  state.editIdentifier = entry.identifier;
-  state.editMark = entry.value;
-  state.editWeight = entry.weight;
+  EditedEntry edited = editedEntry(student.record, period, slot);
 
   screen.setColor(3, 0);
   screen.writeAt(15, 1, "                     ENTER NEW DATA FOR ITEM NUMBER ");
   screen.writeNumber(column);
   screen.setColor(7, 0);
-  for (int row = 16; row <= 23; ++row) blankAt(screen, row, 1, 40);
+  for (int row = 16; row <= 23; ++row) screen.blankAt(row, 1, 40);
   screen.setColor(3, 0);
   screen.locate(16, 1);
   screen.writeLine("select one of the following:                                             ");
@@ -246,15 +255,15 @@ void changeEntry(Console& con, GradeState& state, StudentGrades& student, int co
     con.beep();
     return;
   }
-  if (!askChange(con, state, static_cast<int>(selection))) return;
+  if (!askChange(con, edited, static_cast<int>(selection))) return;
 
   screen.locate(17, 1);
-  removeEntryAt(student.record, period, student.entries, slot);
+  removeMark(student, period, slot);
   if (selection != 4) fullRedraw = true;
-  state.student = std::move(student);
   state.pendingHeading = GradeEntry{};
-  gradeStudent(con, state, state.student.line);
-  writeRoster(state, state.student);
+  state.headingState = GradeState::kToAdd;
+  storeMark(con, state, student, edited.entry());
+  writeRoster(state, student);
 }
 
 // The student screen of `line` and its answers, until the teacher leaves
@@ -279,7 +288,7 @@ void editFromLine(Console& con, GradeState& state, int line) {
     screen.writeAt(1, 1, "STUDENT # " + lineAndName(line, student.roster));
     screen.setColor(6);
     if (state.period == 3) {
-      editExamMark(con, state, std::move(student));
+      editExamMark(con, state, student);
       screen.clear();
       return;
     }
@@ -292,7 +301,7 @@ void editFromLine(Console& con, GradeState& state, int line) {
     showPrompts(screen);
     showCaution(con, freeColumns);
     screen.setColor(7, 0);
-    for (int row = 19; row <= 23; ++row) blankAt(screen, row, 1, 40);
+    for (int row = 19; row <= 23; ++row) screen.blankAt(row, 1, 40);
     screen.setColor(3);
     screen.locate(21, 20);
     con.keyboard.flush();
@@ -448,7 +457,6 @@ void editGrades(Console& con, GradeState& state) {
     const std::string answer = con.keyboard.readItem("", true);
     screen.setColor(3);
     const int choice = wholeAnswer(numericValue(answer), 1, 2);
-    state.promptFlag = choice == 1 || choice == 2 ? choice : 0;
     if (choice == 2) {
       screen.setColor(7);
       screen.clear();

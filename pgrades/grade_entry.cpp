@@ -1,7 +1,6 @@
 #include "pgrades/grade_entry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -10,25 +9,13 @@
 #include "console/numbers.h"
 #include "pattend/dates.h"
 #include "pgrades/averages.h"
+#include "pgrades/marks.h"
 #include "records/fields.h"
 
 namespace quorvel {
 namespace {
 
 constexpr const char* kScoreHint = "ENTER A SCORE OR  ...  JUST HIT ENTER FOR NO GRADE";
-
-void blankAt(Screen& screen, int row, int column, int count) {
-  screen.locate(row, column);
-  screen.spaces(count);
-}
-
-// A typed mark is taken when it is empty, begins with a digit, or begins
-// with a point and is not 0.
-bool acceptableMark(const std::string& answer) {
-  if (answer.empty()) return true;
-  if (std::isdigit(static_cast<unsigned char>(answer[0]))) return true;
-  return answer[0] == '.' && numericValue(answer) != 0;
-}
 
 }  // namespace
 
@@ -93,14 +80,6 @@ void showCautionBox(Console& con, int freeColumns) {
 
 }  // namespace
 
-std::optional<int> convertMark(double answer, int entryMode, int possiblePoints) {
-  double mark = entryMode == 2
-                    ? std::floor(answer / static_cast<double>(possiblePoints) * 100.0 + kHalfUp)
-                    : roundHalfEven(answer);
-  if (!(mark >= -32768 && mark <= 32767) || mark == kBlankInt16) return std::nullopt;
-  return static_cast<int>(mark);
-}
-
 void showMaximumMessage(Console& con, GradeState& state) {
   Screen& screen = con.screen;
   screen.clear();
@@ -118,7 +97,7 @@ void showMaximumMessage(Console& con, GradeState& state) {
   state.menuState = GradeState::kMenuA;
 }
 
-HeadingAnswer askHeading(Console& con, GradeState& state) {
+HeadingAnswer askHeading(Console& con, GradeState& state, RefusedDate refusedDate) {
   Screen& screen = con.screen;
   std::string date;
   for (;;) {
@@ -133,10 +112,10 @@ HeadingAnswer askHeading(Console& con, GradeState& state) {
       refused = true;
     }
     if (!refused) break;
-    if (state.dateAbort == 1) return HeadingAnswer::kDateFailed;
+    if (refusedDate == RefusedDate::kEndsChoice) return HeadingAnswer::kDateFailed;
     con.pause(1.5);
-    blankAt(screen, 8, 6, 60);
-    for (int row = 9; row <= 12; ++row) blankAt(screen, row, 1, 60);
+    screen.blankAt(8, 6, 60);
+    for (int row = 9; row <= 12; ++row) screen.blankAt(row, 1, 60);
   }
 
   std::string identifier;
@@ -150,7 +129,7 @@ HeadingAnswer askHeading(Console& con, GradeState& state) {
     if (identifier.size() <= 1) break;
     con.beep();
     for (int row = identifierRow; row <= std::min(identifierRow + 2, Screen::kRows); ++row)
-      blankAt(screen, row, 1, Screen::kColumns);
+      screen.blankAt(row, 1, Screen::kColumns);
     screen.locate(identifierRow, 1);
   }
 
@@ -210,7 +189,7 @@ void askDescription(Console& con, GradeState& state) {
   if (state.choice == 2 && state.headingState == GradeState::kFound) return;
   Screen& screen = con.screen;
   if (state.choice == 5) {
-    for (int row = 5; row <= 11; ++row) blankAt(screen, row, 1, Screen::kColumns);
+    for (int row = 5; row <= 11; ++row) screen.blankAt(row, 1, Screen::kColumns);
     screen.locate(5, 1);
   }
   const int first = screen.cursorRow();
@@ -220,11 +199,11 @@ void askDescription(Console& con, GradeState& state) {
   screen.writeLine();
   const int bar = screen.cursorRow();
   screen.setColor(0, 7);
-  blankAt(screen, bar, 10, 58);
+  screen.blankAt(bar, 10, 58);
   screen.locate(bar, 10);
   std::string text = con.keyboard.readLine("? ");
   screen.setColor(3, 0);
-  for (int row = first; row <= bar; ++row) blankAt(screen, row, 1, Screen::kColumns);
+  for (int row = first; row <= bar; ++row) screen.blankAt(row, 1, Screen::kColumns);
   screen.locate(first, 1);
 
   const int number = nextDescriptionNumber(state);
@@ -259,140 +238,28 @@ void askEntryMode(Console& con, GradeState& state) {
 }
 
 bool gradeStudent(Console& con, GradeState& state, int line) {
-  Screen& screen = con.screen;
-  const int period = state.period;
   state.line = line;
-  StudentGrades& student = state.student;
-  if (state.choice != 5) student = readStudent(state, line);
-  if (period == 3 && (state.choice == 2 || state.choice == 5)) state.entryMode = 1;
-
-  std::optional<int> mark;
-  if (state.promptFlag == 1 && period != 3) {
-    mark = state.editMark;
-  } else {
-    const std::string name =
-        state.sameGradeMode == 2 ? "     ALL STUDENTS" : lineAndName(line, student.roster);
-    std::string answer;
-    if (state.sameGradeMode == 1 || state.sameGradeMode == 2) {
-      for (;;) {
-        screen.writeAt(19, 5, "ENTER THE GRADE FOR STUDENT ");
-        screen.setColor(7, 1);
-        screen.write(name + std::string(7, ' '));
-        con.keyboard.flush();
-        screen.locate(19, 52);
-        con.tone(100, 0.5);
-        answer = con.keyboard.readItem("", true);
-        screen.setColor(3, 0);
-        if (acceptableMark(answer) &&
-            (answer.empty() ||
-             convertMark(numericValue(answer), state.entryMode, state.possiblePoints))) {
-          break;
-        }
-        con.beep();
-        blankAt(screen, 19, 33, 30);
-      }
-      const bool nowForAll = state.sameGradeMode == 2;
-      if (nowForAll) {
-        state.sameGradeMode = 3;
-        state.storedAnswer = answer;
-      }
-      blankAt(screen, 19, 33, 30);
-      if (nowForAll) {
-        screen.locate(19, 33);
-        screen.setColor(31);
-        screen.write("  ONE MOMENT PLEASE");
-        screen.setColor(3);
-        con.show();
-      }
-    }
-    if (state.sameGradeMode == 3) answer = state.storedAnswer;
-    if (answer.empty()) {
-      if (period != 3) return false;
-    } else {
-      mark = convertMark(numericValue(answer), state.entryMode, state.possiblePoints);
-    }
-  }
-
-  if (period == 3) {
-    setMark(student.record, 3, mark);
-    writeStudent(state, student);
+  StudentGrades student = readStudent(state, line);
+  if (state.period == 3) {
+    if (state.choice == 2) state.entryMode = 1;
+    const std::optional<int> mark = askMark(con, state, line, student.roster);
+    storeExamMark(state, student, mark);
     return mark.has_value();
   }
-
-  std::string date;
-  std::string identifier;
-  float weight = 0;
-  if (state.promptFlag == 1) {
-    date = state.editDate;
-    identifier = state.editIdentifier;
-    weight = state.editWeight;
-  } else {
-    ParsedEntry heading = parseEntry(state.pendingHeading);
-    date = entryDate(state.pendingHeading);
-    identifier = heading.identifier;
-    weight = heading.weight;
-  }
-  GradeEntry entry = makeEntry(date, identifier, mark, weight);
-  GradeEntry heading = entry;
-  copyEntryValue(heading, state.pendingHeading);
-  state.pendingHeading = heading;
-
-  if (state.choice == 5) {
-    student.entries -= 1;
-    state.headingState = GradeState::kToAdd;
-  } else if (state.choice == 2) {
-    for (int slot = 1; slot <= student.entries; ++slot) {
-      if (sameColumn(entryAt(student.record, period, slot), state.pendingHeading)) {
-        showExistingGrade(con);
-        state.existingGrade = 2;
-        return false;
-      }
-    }
-  }
-  if (student.entries >= GradeRecord::kEntriesPerPeriod) {
-    // His list is full: nothing more can be stored for him.
-    con.beep();
+  const std::optional<int> mark = askMark(con, state, line, student.roster);
+  if (!mark) return false;
+  const ParsedEntry heading = parseEntry(state.pendingHeading);
+  const GradeEntry entry =
+      makeEntry(entryDate(state.pendingHeading), heading.identifier, mark, heading.weight);
+  if (state.choice == 2 && slotOfColumn(student, state.period, entry) != 0) {
+    showExistingGrade(con);
     return false;
   }
-
-  const float key = dateKey(date);
-  const int count = student.entries;
-  if (count >= 2 && dateKeyAt(student.record, period, count) > key) {
-    screen.locate(16, 60);
-    screen.setColor(15);
-    screen.write("SORTING");
-    screen.setColor(3);
-  }
-  const GradeRecord counted = student.record;
-  const int slot = dateOrderSlot(student.record, period, count, key);
-  insertEntryAt(student.record, period, count, slot, entry);
-  student.entries = count + 1;
-  if (slot != student.entries) blankAt(screen, 16, 60, 7);
-
-  computeAverage(student.record, period, student.entries);
-  // The column heading goes to the title line before the first mark of the
-  // column, so no stop leaves a mark without its column (and entering the
-  // column again is refused as a duplicate title instead of doubling marks).
-  checkHeading(con, state);
-  if (state.headingState == GradeState::kDuplicate) return false;
-  if (student.roster.entries(period) != student.entries) {
-    // A new entry: first stored after the counted ones, where nothing reads
-    // it, then counted in the roster, then put in date order with the new
-    // average. A stop loses at most this mark, or leaves it counted with
-    // the average of the marks before it.
-    GradeRecord staged = counted;
-    setEntryAt(staged, period, count + 1, entry);
-    state.files->grades.write(student.slot, staged.bytes);
-    student.roster.setEntries(period, student.entries);
-    writeRoster(state, student);
-  }
-  writeStudent(state, student);
-  return true;
+  return storeMark(con, state, student, entry);
 }
 
 void enterGrades(Console& con, GradeState& state) {
-  state.dateAbort = 0;
-  askHeading(con, state);
+  askHeading(con, state, RefusedDate::kAskedAgain);
   state.headingState = GradeState::kNotSearched;
   checkHeading(con, state);
   if (state.headingState == GradeState::kDuplicate) {
@@ -411,7 +278,6 @@ void enterGrades(Console& con, GradeState& state) {
   std::string all = askTyped(con, "DO YOU WANT TO ENTER THE SAME GRADE FOR ALL STUDENTS ");
   if (!all.empty() && (all[0] == 'Y' || all[0] == 'y')) state.sameGradeMode = 2;
   screen.writeAt(18, 10, kScoreHint);
-  state.existingGrade = 1;
   for (int line = 1; line <= state.studentCount; ++line) gradeStudent(con, state, line);
 }
 
@@ -440,7 +306,6 @@ void enterExamGrades(Console& con, GradeState& state) {
 
 void insertSingleGrade(Console& con, GradeState& state) {
   Screen& screen = con.screen;
-  state.dateAbort = 1;
   screen.clear();
   if (state.period != 3) showCautionBox(con, kMaxColumns - state.columnCount);
   screen.locate(17, 1);
@@ -471,7 +336,7 @@ void insertSingleGrade(Console& con, GradeState& state) {
     return;
   }
   screen.writeAt(6, 10, "JUST ENTER FOR DATE TO ABORT");
-  if (askHeading(con, state) == HeadingAnswer::kDateFailed) return;
+  if (askHeading(con, state, RefusedDate::kEndsChoice) == HeadingAnswer::kDateFailed) return;
   state.line = line;
   state.headingState = GradeState::kNotSearched;
   checkHeading(con, state);
@@ -483,7 +348,6 @@ void insertSingleGrade(Console& con, GradeState& state) {
   state.headingState = GradeState::kToAdd;
   askEntryMode(con, state);
   screen.writeAt(18, 10, kScoreHint);
-  state.existingGrade = 1;
   gradeStudent(con, state, line);
 }
 

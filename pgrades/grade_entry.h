@@ -17,11 +17,13 @@ void enterExamGrades(Console& con, GradeState& state);
 void insertSingleGrade(Console& con, GradeState& state);
 
 enum class HeadingAnswer { kDone, kDateFailed };
+// What a refused date does: asked again, or ends the choice (choice 2).
+enum class RefusedDate { kAskedAgain, kEndsChoice };
 
 // Asks the date (row 8), identifier and weight of a heading into the pending
-// heading, its description number blank. With the date-abort flag 1 a
-// refused date returns kDateFailed; otherwise it is asked again.
-HeadingAnswer askHeading(Console& con, GradeState& state);
+// heading, its description number blank. A refused date is asked again, or
+// returns kDateFailed.
+HeadingAnswer askHeading(Console& con, GradeState& state, RefusedDate refusedDate);
 
 // Searches the title line for the pending heading. Choice 1 on line 1 refuses
 // a duplicate ("TITLE DUPLICATION TRY AGAIN", files closed, heading state 2);
@@ -51,15 +53,10 @@ void countDescription(GradeState& state, int number);
 // Asks percents (1) or raw scores (2) and the possible points.
 void askEntryMode(Console& con, GradeState& state);
 
-// Asks and stores the mark of the student at `line` (with the prompt flag 1
-// the editor's values are taken instead). Returns true when a mark was
-// stored. The entry count of the student is kept in his roster record.
+// Asks and stores the mark of the student at `line` for choices 1 and 2:
+// the examination mark, or a mark of the pending heading's column (choice 2
+// refuses a column he already holds). Returns true when a mark was stored.
 bool gradeStudent(Console& con, GradeState& state, int line);
-
-// The mark an accepted answer gives: percents rounded half to even, raw
-// scores floor(answer / points x 100 + 0.50001). Empty when the value does
-// not fit a mark (outside a 2-byte integer, or 8224, which reads as none).
-std::optional<int> convertMark(double answer, int entryMode, int possiblePoints);
 
 // The maximum message: 25 columns already; closes the files, back to Menu A.
 void showMaximumMessage(Console& con, GradeState& state);

@@ -4,6 +4,7 @@
 
 #include "pgrades/grade_menus.h"
 #include "pgrades/grade_test_fixture.h"
+#include "pgrades/marks.h"
 #include "tests/test_support.h"
 
 namespace quorvel {

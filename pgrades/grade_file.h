@@ -70,19 +70,8 @@ struct GradeState {
   std::string storedAnswer;  // the answer for all students
   GradeEntry pendingHeading;
   int headingState = kNotSearched;
-  int existingGrade = 1;  // 2 when choice 2 found the item already there
-  int dateAbort = 0;      // 1: a refused date ends the choice
-  int promptFlag = 0;     // 1: the student editor supplies the values below
   int menuState = kMainMenu;
   char abortKey = 'X';  // the grade printouts' abort key
-
-  // With the prompt flag 1 the student editor fills these and the student in
-  // hand (its changed entry already cut out of his area).
-  std::string editDate;
-  std::string editIdentifier;
-  int editMark = 0;
-  float editWeight = 0;
-  StudentGrades student;
 
   std::optional<GradeFiles> files;
 };

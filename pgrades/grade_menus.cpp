@@ -98,7 +98,6 @@ void runMenuB(Console& con, GradeState& state) {
   state.menuState = GradeState::kMenuB;
   while (state.menuState >= GradeState::kMenuB) {
     state.choice = showMenuB(con, state);
-    state.promptFlag = 0;
     state.line = 1;
     if (state.choice < 1 || state.choice > 7) {
       closeGradeFiles(state);
@@ -111,8 +110,6 @@ void runMenuB(Console& con, GradeState& state) {
       return;
     }
     state.sameGradeMode = 1;
-    state.existingGrade = 1;
-    state.dateAbort = 0;
     prepareColumns(state);
     if (state.columnCount >= kMaxColumns && state.choice == 1) {
       showMaximumMessage(con, state);

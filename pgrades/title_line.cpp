@@ -6,15 +6,11 @@
 #include "pgrades/averages.h"
 #include "pgrades/grade_editor.h"
 #include "pgrades/grade_entry.h"
+#include "pgrades/marks.h"
 #include "records/record_file.h"
 
 namespace quorvel {
 namespace {
-
-void blankAt(Screen& screen, int row, int column, int count) {
-  screen.locate(row, column);
-  screen.spaces(count);
-}
 
 void leaveForMenuB(GradeState& state) {
   closeGradeFiles(state);
@@ -25,15 +21,6 @@ void showOneMoment(Screen& screen) {
   screen.setColor(3);
   screen.clear();
   screen.writeAt(10, 5, "ONE MOMENT PLEASE");
-}
-
-// The first of the student's entries that is the same column as `heading`;
-// 0 when he has none.
-int slotOfColumn(const StudentGrades& student, int period, const GradeEntry& heading) {
-  for (int slot = 1; slot <= student.entries; ++slot) {
-    if (sameColumn(entryAt(student.record, period, slot), heading)) return slot;
-  }
-  return 0;
 }
 
 // Every student of the class read and checked (a damaged record throws
@@ -74,7 +61,7 @@ IndexAnswer showHeadings(Console& con, GradeState& state, const GradeRecord& tit
   screen.setColor(3, 0);
   screen.writeAt(1, 1, "THE CURRENT DATA IS AS FOLLOWS: ");
   screen.setColor(7, 1);
-  for (int row = 2; row <= 10; ++row) blankAt(screen, row, 1, 77);
+  for (int row = 2; row <= 10; ++row) screen.blankAt(row, 1, 77);
   screen.locate(2, 2);
   const std::string area = entryArea(title, state.period);
   for (int k = 1; k <= columns; ++k) {
@@ -112,7 +99,7 @@ bool deleteColumn(Console& con, GradeState& state, GradeRecord title) {
   screen.locate(23, 1);
   const int d =
       wholeAnswer(numericValue(askTyped(con, "WHICH ENTRY DO YOU WISH TO DELETE   ")), 0, columns);
-  blankAt(screen, 23, 1, 65);
+  screen.blankAt(23, 1, 65);
   if (d == 0) return false;
   if (d < 1 || d > columns) {
     leaveForMenuB(state);
@@ -126,9 +113,7 @@ bool deleteColumn(Console& con, GradeState& state, GradeRecord title) {
   for (StudentGrades& student : students) {
     const int slot = slotOfColumn(student, period, old);
     if (slot == 0) continue;
-    removeEntryAt(student.record, period, student.entries, slot);
-    student.entries -= 1;
-    computeAverage(student.record, period, student.entries);
+    removeMark(student, period, slot);
   }
   rewriteGradeFile(state, title, students);
   return true;
@@ -150,8 +135,7 @@ void changeHeading(Console& con, GradeState& state, GradeRecord title, int k) {
   screen.writeNumber(parsed.weight);
   screen.writeLine();
   screen.setColor(3);
-  state.dateAbort = 0;
-  askHeading(con, state);
+  askHeading(con, state, RefusedDate::kAskedAgain);
   showOneMoment(screen);
 
   GradeEntry heading = state.pendingHeading;
@@ -166,11 +150,8 @@ void changeHeading(Console& con, GradeState& state, GradeRecord title, int k) {
     if (slot == 0) continue;
     GradeEntry changed = heading;
     copyEntryValue(changed, entryAt(student.record, period, slot));
-    const int others = student.entries - 1;
-    removeEntryAt(student.record, period, student.entries, slot);
-    insertEntryAt(student.record, period, others,
-                  dateOrderSlot(student.record, period, others, key), changed);
-    computeAverage(student.record, period, student.entries);
+    removeMark(student, period, slot);
+    insertMark(student, period, changed);
   }
   rewriteGradeFile(state, title, students);
 }

@@ -33,7 +33,6 @@ class IppPort : public PrinterPort {
   const std::string& lastDocument() const { return lastDocument_; }
 
  private:
-  struct Connection;
   PrinterStatus printerStatus();
   PrinterStatus printDocument(const std::string& pdf, const std::string& title);
 
@@ -46,6 +45,9 @@ class IppPort : public PrinterPort {
   std::string pendingTitle_;
   std::string lastDocument_;
 };
+
+// printer-state of a stopped printer.
+inline constexpr int kPrinterStopped = 5;
 
 // What a printer's IPP state tells: "out of paper" for media empty or needed
 // (not a mere report or warning of it), "not ready" for a stopped printer or

@@ -24,7 +24,8 @@ struct PaperSize {
 PaperSize systemPaperSize();
 
 // The PDF of `printout` (at least one page, a blank one when it printed
-// nothing), titled `title`. Throws Failure when cairo fails.
+// nothing), titled `title`. Throws Failure when cairo fails, the font file is
+// missing or the PDF module cannot be loaded.
 std::string renderPdf(const PrintedPrintout& printout, const PaperSize& paper,
                       std::string_view title);
 

@@ -44,7 +44,9 @@ std::string runCommand(const std::string& command, int& status) {
 bool allowedAfterAKill(const std::string& line) {
   return line.find(": average ") != std::string::npos ||
          line.find("items out of date order") != std::string::npos ||
-         line.find(".new: an interrupted rewrite") != std::string::npos;
+         line.find(".new: an interrupted rewrite") != std::string::npos ||
+         line.find(".new: an interrupted replacement") != std::string::npos ||
+         line.find("past the day count") != std::string::npos;
 }
 
 // One run of kills in a data folder of its own.
