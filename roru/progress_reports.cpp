@@ -93,9 +93,11 @@ std::string describedText(const std::string& text) {
   return text.substr(0, even ? length + 2 : length + 3) + kLeader.substr(kLeader.size() - dots);
 }
 
-std::string pointsText(float weight) {
-  const std::string text = "   " + numberText(weight);
-  return text.substr(text.size() - 4);
+// The width of the points column: 4, or what the widest weight needs.
+size_t pointsWidth(const std::vector<Requirement>& requirements) {
+  size_t width = 4;
+  for (const Requirement& r : requirements) width = std::max(width, numberText(r.weight).size());
+  return width;
 }
 
 // The requirement lines of the pass: every heading with a description. A
@@ -117,11 +119,10 @@ std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& no
 }
 
 // The days of `record` marked `mark`, as "m/d " each, underlined in condensed
-// print, then a blank line and the high carriage return that comes before the
-// next line; the underline is left on. `broken`: a new line, indented by a
-// tab, after about 100 characters of dates.
-void printDateLine(Printer& printer, const Pass& pass, const AttendanceRecord& record, char mark,
-                   bool broken) {
+// print, a new line, indented by a tab, after about 100 characters of dates;
+// then a blank line and the high carriage return that comes before the next
+// line; the underline is left on.
+void printDateLine(Printer& printer, const Pass& pass, const AttendanceRecord& record, char mark) {
   printer.write(epson::kUnderlineOn);
   printer.write(epson::kEscCondensed);
   int count = 0;
@@ -130,7 +131,6 @@ void printDateLine(Printer& printer, const Pass& pass, const AttendanceRecord& r
     const DayDate date = dayDate(pass.days, d);
     const std::string text = date.month + "/" + date.day + " ";
     printer.write(text);
-    if (!broken) continue;
     count += static_cast<int>(text.size());
     if (count >= 100) {
       printer.writeLine();
@@ -237,10 +237,10 @@ void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
 
   printer.tab(5);
   printer.write("ABSENCES:");
-  printDateLine(printer, pass, s.attendance, 'A', true);
+  printDateLine(printer, pass, s.attendance, 'A');
   printer.write(epson::kUnderlineOff);
   printer.write(blanks(4) + "TARDINESS:");
-  printDateLine(printer, pass, s.attendance, 'T', false);
+  printDateLine(printer, pass, s.attendance, 'T');
   printer.writeLine(epson::kUnderlineOff);
 
   printer.writeLine(blanks(16) + "THE GRADES FOR CLASS " + pass.choice.digit +
@@ -248,9 +248,10 @@ void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
   printer.writeLine(blanks(22) + "ARE FOR THE FOLLOWING REQUIREMENTS:");
   printer.writeLine(blanks(67) + "POINTS");
   printer.writeLine(blanks(66) + "POSSIBLE");
+  const size_t points = pointsWidth(s.requirements);
   for (const Requirement& r : s.requirements) {
     printer.writeLine("    " + itemNumber(r.column) + "  " + describedText(r.text) +
-                      pointsText(r.weight));
+                      rightJustified(numberText(r.weight), points));
   }
   printer.write(epson::kEscCarriageReturnHigh);
   printer.writeLine(epson::kUnderlineOff);

@@ -268,23 +268,35 @@ TEST_F(ProgressReportTest, RequirementLinesOfLongAndBlankDescriptions) {
   EXPECT_EQ(lineStarting(r, "    ( 1)").size() + 1, lineStarting(r, "    ( 2)").size());
 }
 
-TEST_F(ProgressReportTest, SeventeenTwoDigitAbsencesFillTheFirstLine) {
-  ReportClass c = classOf(1);
-  std::string dates;
+// Both lists of dates break alike: after the 17th two-digit date (count 102)
+// the line ends and the next starts with an HT and takes 20 more. A weight
+// wider than the points column widens it: every weight whole, right-aligned.
+TEST_F(ProgressReportTest, LongListsOfDatesAndAWideWeight) {
+  ReportClass c = classOf(1, {{"9/8", 'L', 12.75f, "LAB REPORT"}, {"9/9", 'T', 100, "UNIT TEST"}});
+  std::string absent, late, lateMore, lateLast;
   for (int d = 10; d <= 29; ++d) c.days.push_back("10/" + std::to_string(d));
-  for (int d = 10; d <= 26; ++d) dates += "10/" + std::to_string(d) + " ";
-  c.days.push_back("11/5");
-  c.pupils[0].attendance = std::string(20, 'A') + "T";
+  for (int d = 10; d <= 26; ++d) absent += "10/" + std::to_string(d) + " ";
+  for (int d = 10; d <= 29; ++d) c.days.push_back("11/" + std::to_string(d));
+  for (int d = 10; d <= 19; ++d) c.days.push_back("12/" + std::to_string(d));
+  for (int d = 10; d <= 26; ++d) late += "11/" + std::to_string(d) + " ";
+  for (int d = 27; d <= 29; ++d) lateMore += "11/" + std::to_string(d) + " ";
+  for (int d = 10; d <= 19; ++d) lateMore += "12/" + std::to_string(d) + " ";
+  c.pupils[0].attendance = std::string(20, 'A') + std::string(30, 'T');
   writeReportClass(c);
   writeCentralHigh();
   runWithoutComments("*\r1");
   const std::string r = reportsPrinted().at(0);
   EXPECT_NE(
-      r.find(
-          printerBytes("    ABSENCES:{ESC}-{1}{ESC}{SI}") + dates + "\r\n\t10/27 10/28 10/29 " +
-          printerBytes("{DC2}\n\n{ESC}{141}{ESC}-{0}    TARDINESS:{ESC}-{1}{ESC}{SI}11/5 {DC2}")),
+      r.find(printerBytes("    ABSENCES:{ESC}-{1}{ESC}{SI}") + absent + "\r\n\t10/27 10/28 10/29 " +
+             printerBytes("{DC2}\n\n{ESC}{141}{ESC}-{0}    TARDINESS:{ESC}-{1}{ESC}{SI}") + late +
+             "\r\n\t" + lateMore + printerBytes("{DC2}\n\n{ESC}{141}{ESC}-{0}\n")),
       std::string::npos)
       << visible(r);
+  const std::string lab = lineStarting(r, "    ( 1)"), test = lineStarting(r, "    ( 2)");
+  EXPECT_TRUE(lab.starts_with("    ( 1)  LAB REPORT   . . .")) << lab;
+  EXPECT_TRUE(lab.ends_with(" . 12.75")) << lab;
+  EXPECT_TRUE(test.ends_with(" .   100")) << test;
+  EXPECT_EQ(lab.size(), test.size());
 }
 
 TEST_F(ProgressReportTest, PrintAnotherCopyShowsTheCommentScreenAgainOnACleanScreen) {
