@@ -322,14 +322,12 @@ class Checker {
     files_.erase(name);
   }
 
-  static bool soundWeight(float w) { return w >= 0 && w <= 999; }
-
   // An item as entered: a date with a month and day of month, a weight.
   static bool isItem(const GradeRecord& record, int period, int k) {
     ParsedEntry e = parseEntry(entryArea(record, period), k);
     const double month = numericValue(e.month);
     const double day = numericValue(e.day);
-    return soundWeight(e.weight) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    return isWeight(e.weight) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
   }
 
   // An item place never written: zero bytes (a new record) or blanks.
@@ -338,11 +336,69 @@ class Checker {
     return bytes == std::string(bytes.size(), '\0') || bytes == std::string(bytes.size(), ' ');
   }
 
+  // An entry as the findings name it: its date, identifier and weight.
+  static std::string entryName(const GradeEntry& entry) {
+    const ParsedEntry e = parseEntry(entry);
+    return e.month + "/" + e.day + " " + e.identifier + numberText(e.weight);
+  }
+
+  // The headings of a period stand in date order, as the editors insert
+  // them. The repair sorts them (those of one date keep their order); the
+  // students' marks stay with their headings, which are found by date,
+  // identifier and weight, not by place.
+  void checkTitleOrder(HeldFile& grades, GradeRecord& title, int period, int columns) {
+    for (int k = 2; k <= columns; ++k) {
+      if (dateKeyAt(title, period, k - 1) <= dateKeyAt(title, period, k)) continue;
+      report(grades.name, 1,
+             "period " + std::to_string(period) + ": column " + std::to_string(k) + " (" +
+                 entryName(entryAt(title, period, k)) + ") is dated before column " +
+                 std::to_string(k - 1),
+             [&grades, &title, period, columns] {
+               std::vector<GradeEntry> headings;
+               for (int c = 1; c <= columns; ++c) headings.push_back(entryAt(title, period, c));
+               std::stable_sort(headings.begin(), headings.end(),
+                                [](const GradeEntry& a, const GradeEntry& b) {
+                                  return dateKey(entryDate(a)) < dateKey(entryDate(b));
+                                });
+               for (int c = 1; c <= columns; ++c) setEntryAt(title, period, c, headings[c - 1]);
+               grades.setRecord(1, title.bytes);
+               return std::string("put in date order, the marks staying with their headings");
+             });
+      return;
+    }
+  }
+
+  // Every mark of a student belongs to a heading of the title line, and no
+  // two of his marks to the same one: a mark without its heading, or the
+  // second of a column, is seen by no editor and no printout, yet counts in
+  // his average. Neither is mended: which mark is meant is not in the files.
+  void checkColumnsHeld(const std::string& file, int slot, const std::string& which,
+                        const GradeRecord& record, const GradeRecord& title, int period,
+                        int entries, int columns) {
+    for (int k = 1; k <= entries; ++k) {
+      const GradeEntry item = entryAt(record, period, k);
+      const std::string named = "item " + std::to_string(k) + " (" + entryName(item) + ")";
+      bool headed = columns < 0;  // a damaged title line is reported already
+      for (int c = 1; c <= columns && !headed; ++c) {
+        headed = sameColumn(item, entryAt(title, period, c));
+      }
+      if (!headed) report(file, slot, which + ": " + named + " has no heading in the title line");
+      for (int j = 1; j < k; ++j) {
+        if (!sameColumn(entryAt(record, period, j), item)) continue;
+        report(
+            file, slot,
+            which + ": " + named + " is the column of item " + std::to_string(j) + ", held twice");
+        break;
+      }
+    }
+  }
+
   void checkGrades(char digit, HeldFile& roster, const std::vector<int>& slots) {
     HeldFile& grades = file(gradeFileName(digit), kGradeRecordLength);
     if (!grades.exists && slots.empty()) return;
     completePartial(grades);
     GradeRecord title{grades.record(1)};
+    int columnsOf[3] = {-1, -1, -1};  // by period; -1: a damaged title line
     for (int period = 1; period <= 2; ++period) {
       const size_t at = GradeRecord::resultOffset(period);
       const int columns = isBlankInt16(title.bytes, at) ? 0 : int16At(title.bytes, at);
@@ -351,13 +407,17 @@ class Checker {
                "period " + std::to_string(period) + " has " + std::to_string(columns) + " columns");
         continue;
       }
+      columnsOf[period] = columns;
+      checkTitleOrder(grades, title, period, columns);
       for (int k = 1; k <= columns; ++k) {
         ParsedEntry e = parseEntry(entryArea(title, period), k);
-        if (!soundWeight(e.weight)) {
+        if (!isWeight(e.weight)) {
           report(grades.name, 1,
                  "column " + std::to_string(k) + " of period " + std::to_string(period) +
-                     " has a weight that is not a number from 0 to 999");
+                     " has a weight that is not a number above 0 and below 1000");
+          columnsOf[period] = -1;  // the marks of that column cannot be matched to it
         }
+        // 0, like two blanks, is a heading without a description.
         if (!e.valueBlank && e.value != 0) descriptionNumbers_.push_back({e.value, k, period});
       }
     }
@@ -387,7 +447,7 @@ class Checker {
           // A damaged item is no item never written: nothing to derive.
           report(grades.name, slot,
                  which + ": item " + std::to_string(items + 1) +
-                     " has no date or a weight that is not a number from 0 to 999");
+                     " has no date or a weight that is not a number above 0 and below 1000");
           continue;
         }
         if (entries < 0 || entries > GradeRecord::kEntriesPerPeriod || items < entries) {
@@ -402,6 +462,8 @@ class Checker {
           if (!repair_) continue;
           entries = items;
         }
+        checkColumnsHeld(grades.name, slot, which, record, title, period, entries,
+                         columnsOf[period]);
         // Items in date order, and the average they give.
         bool ordered = true;
         for (int k = 2; k <= entries; ++k) {

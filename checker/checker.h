@@ -28,13 +28,15 @@ std::vector<Finding> checkDataFiles();
 
 // Mends what can be derived in the current directory: counts and last
 // slots (from the roster when COUNT.GDS has lost them), entry counts,
-// averages and the order of a student's items, description counters,
+// averages, the order of a student's items and of the headings of a title
+// line (the marks stay with their headings), description counters,
 // partial records (attendance records completed with blanks, others with
 // zero bytes, as they read), missing attendance records of students (blank:
 // no mark is guessed), characters of the table of days past its count, an
 // interrupted roster rewrite (finished or dropped as the program does) and
 // other replacements a stop left before their rename (dropped). A missing
-// grade record or a slot that names none is only reported. Copies each file
+// grade record, a slot that names none, a mark without its heading and a
+// column a student holds twice are only reported. Copies each file
 // to NAME.bak before changing it. Returns a line per change.
 std::vector<std::string> repairDataFiles();
 

@@ -52,9 +52,15 @@ constexpr size_t gradeAt(int slot) { return static_cast<size_t>(slot - 1) * 640;
 struct Damage {
   const char* what;
   std::function<void()> apply;
-  const char* line;  // what --check writes, one line per finding (without their ends)
+  const char* line;  // what --check writes, one line per finding (without their ends); ""
+                     // for a change that is no damage
   bool repairable;
 };
+
+// The 12 bytes of item `k` of period 1 in grade record `slot`.
+std::string itemOf(int slot, int k) {
+  return fileBytes("GRADE3.GDS").substr(gradeAt(slot) + 12 * static_cast<size_t>(k - 1), 12);
+}
 
 std::string nanReal() {
   std::string nan(4, '\0');
@@ -81,7 +87,8 @@ std::vector<Damage> moreDamages() {
        [] { patch("GRADE3.GDS", GradeRecord::resultOffset(1), int16(30)); },
        "GRADE3.GDS record 1: period 1 has 30 columns", false},
       {"a NaN weight in the title line", [] { patch("GRADE3.GDS", 8, nanReal()); },
-       "GRADE3.GDS record 1: column 1 of period 1 has a weight that is not a number from 0 to 999",
+       "GRADE3.GDS record 1: column 1 of period 1 has a weight that is not a number above 0 and "
+       "below 1000",
        false},
       {"items out of date order",
        [] {
@@ -144,7 +151,7 @@ std::vector<Damage> damages() {
          patch("GRADE3.GDS", gradeAt(2) + 12 + 8, nan);
        },
        "GRADE3.GDS record 2: line 1, period 1: item 2 has no date or a weight that is not a "
-       "number from 0 to 999",
+       "number above 0 and below 1000",
        false},
       {"a missing grade record",
        [] {
@@ -169,6 +176,31 @@ std::vector<Damage> damages() {
       {"an interrupted roster rewrite",
        [] { writeFileBytes("CLASS3.GDS.new", fileBytes("CLASS3.GDS").substr(0, 100)); },
        "CLASS3.GDS.new: an interrupted rewrite of CLASS3.GDS, to be dropped", true},
+      {"a mark without its heading",
+       [] {
+         std::string six(4, '\0');
+         putReal32(six, 0, 4, 6.0f);
+         patch("GRADE3.GDS", gradeAt(2) + 12 + 8, six);  // DOYLE's quiz weighs 6, not 5
+       },
+       "GRADE3.GDS record 2: line 1, period 1: item 2 (9/28 Q 6) has no heading in the title "
+       "line",
+       false},
+      {"a column held twice",
+       [] {
+         patch("GRADE3.GDS", gradeAt(3) + 12, itemOf(3, 1));  // BAKER's test mark twice
+         patch("CLASS3.GDS", kLine2 + kEntries1, int16(2));
+       },
+       "GRADE3.GDS record 3: line 2, period 1: item 2 (9/21 T 10) is the column of item 1, held "
+       "twice",
+       false},
+      {"a title line out of date order",
+       [] {
+         const std::string title = fileBytes("GRADE3.GDS").substr(0, 24);
+         patch("GRADE3.GDS", 0, title.substr(12, 12) + title.substr(0, 12));
+       },
+       "GRADE3.GDS record 1: period 1: column 2 (9/21 T 10) is dated before column 1", true},
+      {"a heading whose description number is 0", [] { patch("GRADE3.GDS", 12 + 6, int16(0)); }, "",
+       false},
       {"a partial grade record",
        [] {
          std::string g = fileBytes("GRADE3.GDS");
@@ -199,6 +231,11 @@ TEST_F(CheckerTest, ACleanFolderPassesAndEachDamageIsOneLineNamingFileAndRecord)
     restore(clean);
     d.apply();
     const Files damaged = snapshot();
+    if (*d.line == '\0') {
+      EXPECT_EQ(check({}, out), 0) << d.what;
+      EXPECT_EQ(out, "no damage found\n") << d.what;
+      continue;
+    }
     EXPECT_EQ(check({}, out), 1) << d.what;
     EXPECT_EQ(out, expectedOutput(d, false)) << d.what;
     EXPECT_EQ(snapshot(), damaged) << d.what << ": the check wrote a file";
@@ -213,9 +250,12 @@ TEST_F(CheckerTest, RepairMendsWhatTheOtherFilesDetermineAfterACopy) {
     const Files damaged = snapshot();
     std::string out;
     const int status = check({"--repair"}, out);
-    EXPECT_EQ(status, d.repairable ? 0 : 1) << d.what << "\n" << out;
+    const bool noDamage = *d.line == '\0';
+    EXPECT_EQ(status, d.repairable || noDamage ? 0 : 1) << d.what << "\n" << out;
     if (!d.repairable) {
-      EXPECT_EQ(out, expectedOutput(d, true)) << d.what;
+      // What cannot be derived is left exactly as it is: no mark dropped.
+      EXPECT_EQ(out, noDamage ? std::string("no damage found\n") : expectedOutput(d, true))
+          << d.what;
       EXPECT_EQ(snapshot(), damaged) << d.what << ": a repair changed what it cannot mend";
       continue;
     }
@@ -291,6 +331,7 @@ TEST_F(CheckerTest, ARepairNeverLowersWhatTheFolderHolds) {
       "a description counter of 0",
       "characters of a day added when the program stopped",
       "a replacement a stop left before its rename",
+      "a title line out of date order",
   };
   std::printf("repair table (students, marks, days): clean %d %d %d\n", whole.students, whole.marks,
               whole.days);
@@ -341,6 +382,17 @@ TEST_F(CheckerTest, AReplacementLeftBeforeItsRenameIsDroppedAfterACopy) {
   Files expected = clean;
   expected["NOTES3.GDS.new.bak"] = "half";
   EXPECT_EQ(snapshot(), expected);
+}
+
+TEST_F(CheckerTest, RepairPutsHeadingsAndMarksBackInDateOrderAndKeepsEveryMark) {
+  const Files clean = buildSampleClasses();
+  const std::string title = fileBytes("GRADE3.GDS").substr(0, 24);
+  patch("GRADE3.GDS", 0, title.substr(12, 12) + title.substr(0, 12));
+  patch("GRADE3.GDS", gradeAt(2), itemOf(2, 2) + itemOf(2, 1));  // DOYLE's two marks swapped
+  std::string out;
+  EXPECT_EQ(check({"--repair"}, out), 0) << out;
+  EXPECT_EQ(fileBytes("GRADE3.GDS"), clean.at("GRADE3.GDS"));
+  EXPECT_EQ(fileBytes("CLASS3.GDS"), clean.at("CLASS3.GDS"));
 }
 
 TEST(DamageHint, OnlyADamagedFileSendsTheTeacherToTheCheck) {

@@ -111,10 +111,40 @@ std::optional<Base> tildeKey(int n, int& f) {
 // one beyond ASCII.
 bool outsideSequences(uint8_t byte) { return byte < 0x20 || byte >= 0x7F; }
 
-// A final byte: what ends a sequence after ESC O, and, with rxvt's '$'
-// (Shift), one after ESC [.
+// A final byte: what ends a sequence after ESC O or ESC [.
 bool finalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool csiFinalByte(uint8_t byte) { return finalByte(byte) || byte == '$'; }
+
+bool digit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+// What ESC O and a final byte stand for (SS3: the cursor keys in
+// application mode, F1-F4, and the keypad in application mode).
+enum class Ss3 { kNone, kDropped, kCursor, kFunction, kCtrlCursor, kCharacter };
+Ss3 ss3Kind(uint8_t final) {
+  if (cursorFinal(final)) return Ss3::kCursor;
+  if (final >= 'P' && final <= 'S') return Ss3::kFunction;
+  if (final >= 'a' && final <= 'd') return Ss3::kCtrlCursor;  // rxvt
+  if (final == 'M' || final == 'I' || final == 'X' || (final >= 'j' && final <= 'y'))
+    return Ss3::kCharacter;
+  if (final == 'E') return Ss3::kDropped;  // the keypad's 5 without Num Lock: no PC key
+  return Ss3::kNone;
+}
+
+// The character of a keypad key in application mode: Enter, Tab, = and
+// * + , - . / 0-9 (ESC O j to ESC O y).
+uint8_t keypadCharacter(uint8_t final) {
+  if (final == 'M') return 13;
+  if (final == 'I') return 9;
+  if (final == 'X') return '=';
+  static constexpr char kKeypad[] = "*+,-./0123456789";
+  return static_cast<uint8_t>(kKeypad[final - 'j']);
+}
+
+constexpr uint8_t kBel = 7;
+constexpr uint8_t kCan = 0x18;
+constexpr uint8_t kSub = 0x1A;
+
+// Terminals code modifiers as 1 + their sum: 2-16.
+bool modifierParameter(int p) { return p >= 2 && p <= 16; }
 
 }  // namespace
 
@@ -123,11 +153,6 @@ std::optional<DecodedKey> KeyDecoder::next() {
   DecodedKey key = out_.front();
   out_.pop_front();
   return key;
-}
-
-void KeyDecoder::feedKey(Key key) {
-  idle();
-  emit(key);
 }
 
 void KeyDecoder::latin1(uint8_t byte) {
@@ -140,15 +165,34 @@ void KeyDecoder::latin1(uint8_t byte) {
   }
 }
 
+void KeyDecoder::emitEscapes() {
+  for (char c : held_) {
+    if (static_cast<uint8_t>(c) != kEsc) break;
+    emit(Key{kEsc, 0});
+  }
+}
+
 void KeyDecoder::idle() {
   switch (state_) {
     case State::kGround:
       return;
     case State::kEscape:
-      for (size_t i = 0; i < held_.size(); ++i) emit(Key{kEsc, 0});  // ESC pressed alone
+      emitEscapes();  // ESC pressed alone
+      break;
+    case State::kSs3:
+      // ESC and O typed: an SS3 sequence has its final byte at once.
+      if (!digit(static_cast<uint8_t>(held_.back()))) {
+        emitEscapes();
+        emit(Key{'O', 0});
+      }
+      break;
+    case State::kDcsStart:
+      emit(Key{kEsc, 0});
+      emit(Key{'P', 0});
       break;
     case State::kCsi:
-    case State::kSs3:
+    case State::kString:
+    case State::kMouse:
     case State::kDiscard:
       break;  // an unfinished sequence is dropped
     case State::kUtf8:
@@ -156,6 +200,13 @@ void KeyDecoder::idle() {
       break;
   }
   reset();
+}
+
+void KeyDecoder::startString(bool eightBit) {
+  state_ = State::kString;
+  held_.clear();
+  stringEightBit_ = eightBit;
+  stringEscape_ = false;
 }
 
 void KeyDecoder::ground(uint8_t byte) {
@@ -173,6 +224,8 @@ void KeyDecoder::ground(uint8_t byte) {
   } else if (byte == 0x9B || byte == 0x8F) {  // the 8-bit forms of CSI and SS3
     state_ = byte == 0x9B ? State::kCsi : State::kSs3;
     held_ = byte == 0x9B ? "\x1b[" : "\x1bO";
+  } else if (byte == 0x9D || byte == 0x90 || byte == 0x9F) {  // 8-bit OSC, DCS, APC
+    startString(true);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::kUtf8;
     held_.assign(1, static_cast<char>(byte));
@@ -183,33 +236,99 @@ void KeyDecoder::ground(uint8_t byte) {
   }
 }
 
+void KeyDecoder::escape(uint8_t byte) {
+  // held_: ESC or ESC ESC.
+  if (byte == kEsc) {
+    if (held_.size() >= 2)
+      emit(Key{kEsc, 0});  // a third ESC: the first was a key
+    else
+      held_ += static_cast<char>(byte);
+    return;
+  }
+  if (byte == '[' || byte == 'O') {
+    // ESC ESC [ ... is the same key with Alt (rxvt); the extra ESC is kept.
+    state_ = byte == '[' ? State::kCsi : State::kSs3;
+    held_ += static_cast<char>(byte);
+    return;
+  }
+  if (held_.size() == 2) {  // ESC, then ESC with what follows
+    emit(Key{kEsc, 0});
+    held_.resize(1);
+  }
+  if (byte == ']' || byte == '_') {  // OSC, APC: what a terminal answers with
+    startString(false);
+  } else if (byte == 'P') {
+    state_ = State::kDcsStart;
+  } else {
+    reset();  // ESC, then the character (Alt with it sends the same)
+    emit(Key{kEsc, 0});
+    ground(byte);
+  }
+}
+
+void KeyDecoder::string(uint8_t byte) {
+  // The body is dropped up to BEL or ST (ESC \, or the 8-bit ST where the
+  // string began with an 8-bit introducer); CAN and SUB cancel it; ESC with
+  // anything else ends it and begins a sequence of its own.
+  if (stringEscape_) {
+    reset();
+    if (byte != '\\') {
+      ground(kEsc);
+      feedByte(byte);
+    }
+  } else if (byte == kEsc) {
+    stringEscape_ = true;
+  } else if (byte == kBel || byte == kCan || byte == kSub || (byte == 0x9C && stringEightBit_)) {
+    reset();
+  }
+}
+
+void KeyDecoder::mouse(uint8_t byte) {
+  // Three characters, each 32 + a value; in the UTF-8 form of the report a
+  // large value takes two bytes.
+  if (byte < 0x20) {
+    reset();
+    ground(byte);
+    return;
+  }
+  if (mouseUtf8_ && byte >= 0x80 && byte <= 0xBF) {
+    mouseUtf8_ = false;
+  } else if (mouseLeft_ == 0) {
+    reset();  // the last value was one byte after all
+    ground(byte);
+    return;
+  } else {
+    --mouseLeft_;
+    mouseUtf8_ = byte >= 0xC2 && byte <= 0xDF;
+  }
+  if (mouseLeft_ == 0 && !mouseUtf8_) reset();
+}
+
 void KeyDecoder::feedByte(uint8_t byte) {
   switch (state_) {
     case State::kGround:
       ground(byte);
       return;
     case State::kEscape:
-      if (byte == kEsc) {
-        if (held_.size() >= 2)
-          emit(Key{kEsc, 0});  // a third ESC: the first was a key
-        else
-          held_ += static_cast<char>(byte);
-        return;
+      escape(byte);
+      return;
+    case State::kDcsStart:
+      // A DCS string has parameters or intermediates first (as every reply
+      // of a terminal has); ESC and a letter are keys.
+      if (byte >= 0x20 && byte <= 0x3F) {
+        startString(false);
+      } else {
+        reset();
+        emit(Key{kEsc, 0});
+        emit(Key{'P', 0});
+        ground(byte);
       }
-      if (byte == '[' || byte == 'O') {
-        // ESC ESC [ ... is the same key with Alt (rxvt); the extra ESC is kept.
-        state_ = byte == '[' ? State::kCsi : State::kSs3;
-        held_ += static_cast<char>(byte);
-        return;
-      }
-      if (!outsideSequences(byte)) {
-        if (held_.size() == 2) emit(Key{kEsc, 0});  // ESC, then Alt with a character
-        reset();                                    // Alt and a character: no key of the PC
-        return;
-      }
-      for (size_t i = 0; i < held_.size(); ++i) emit(Key{kEsc, 0});
-      reset();
-      ground(byte);  // ESC, then Enter or a control key typed at once
+      return;
+    case State::kString:
+      string(byte);
+      return;
+    case State::kMouse:
+      mouse(byte);
       return;
     case State::kCsi:
       if (outsideSequences(byte)) {
@@ -220,11 +339,15 @@ void KeyDecoder::feedByte(uint8_t byte) {
       held_ += static_cast<char>(byte);
       if (held_.size() > kMaxSequence) {
         state_ = State::kDiscard;
-        held_.resize(2);
+        held_.clear();
         feedByte(byte);
+      } else if (held_ == "\x1b[M") {  // a mouse report: three bytes follow
+        state_ = State::kMouse;
+        mouseLeft_ = 3;
+        mouseUtf8_ = false;
       } else if (byte == '[' && held_.ends_with("\x1b[[")) {
         // the Linux console's F1-F5: ESC [ [ A-E; the letter ends it
-      } else if (csiFinalByte(byte)) {
+      } else if (finalByte(byte) || (byte == '$' && digitsOnlyCsi())) {
         finishCsi();
       }
       return;
@@ -232,21 +355,25 @@ void KeyDecoder::feedByte(uint8_t byte) {
       if (outsideSequences(byte)) {
         reset();
         ground(byte);
-      } else if (csiFinalByte(byte)) {
+      } else if (finalByte(byte)) {
         reset();
       }
       return;
     case State::kSs3:
-      if (outsideSequences(byte)) {
-        reset();
-        ground(byte);
-        return;
-      }
-      held_ += static_cast<char>(byte);
-      if (finalByte(byte)) {
+      if (digit(byte)) {
+        held_ += static_cast<char>(byte);
+        if (held_.size() > kMaxSequence) {
+          state_ = State::kDiscard;
+          held_.clear();
+        }
+      } else if (finalByte(byte)) {
         finishSs3(byte);
-      } else if (!(byte >= '0' && byte <= '9') || held_.size() > kMaxSequence) {
+      } else if (byte == ' ' && !digit(static_cast<uint8_t>(held_.back()))) {
         reset();
+        emit(Key{' ', 0});  // the keypad's space
+      } else {
+        idle();  // ESC and O typed, or a sequence cut short
+        feedByte(byte);
       }
       return;
     case State::kUtf8: {
@@ -274,6 +401,15 @@ void KeyDecoder::feedByte(uint8_t byte) {
       return;
     }
   }
+}
+
+bool KeyDecoder::digitsOnlyCsi() const {
+  // rxvt ends Shift with a key in '$' (ESC [ 2 $); elsewhere '$' is an
+  // intermediate byte (ESC [ ? 1 ; 2 $ y).
+  std::string_view body = held_;
+  body.remove_prefix(body.find('[') + 1);
+  body.remove_suffix(1);
+  return !body.empty() && body.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 void KeyDecoder::finishCsi() {
@@ -313,8 +449,18 @@ void KeyDecoder::finishCsi() {
       return;
     }
   }
+  if (params[1] >= 0 && params[1] != 1 && !modifierParameter(params[1]))
+    return;  // no modifiers: a report of the terminal (a cursor position)
   if (params[1] > 1) modifiers |= params[1] - 1;
   const int first = params[0] < 0 ? 1 : params[0];
+  if (cursorFinal(final) || (final >= 'P' && final <= 'S')) {
+    // ESC [ A, ESC [ 1 ; m A, or (older xterms) ESC [ m A.
+    if (params[1] < 0 && modifierParameter(first)) {
+      modifiers |= first - 1;
+    } else if (first != 1) {
+      return;
+    }
+  }
   if (auto base = cursorFinal(final)) {
     emit(pcKey(*base, modifiers));
     return;
@@ -358,25 +504,40 @@ void KeyDecoder::finishSs3(uint8_t final) {
     body.remove_prefix(1);
   }
   body.remove_prefix(2);
-  body.remove_suffix(1);
-  reset();
+  const Ss3 kind = ss3Kind(final);
+  if (kind == Ss3::kNone) {
+    // No key sends it: ESC, then O and the character typed (O'BRIEN),
+    // unless digits show it for a sequence.
+    if (body.empty()) {
+      emitEscapes();
+      emit(Key{'O', 0});
+    }
+    reset();
+    if (body.empty()) ground(final);
+    return;
+  }
   int param = 0;
   for (char c : body) param = param * 10 + (c - '0');
+  const bool modified = !body.empty();
+  reset();
+  if (modified && param != 1 && !modifierParameter(param)) return;
   if (param > 1) modifiers |= param - 1;
-  if (auto base = cursorFinal(final)) {
-    emit(pcKey(*base, modifiers));
-  } else if (final >= 'P' && final <= 'S') {
-    emit(pcKey(Base::kF, modifiers, final - 'P' + 1));
-  } else if (final >= 'a' && final <= 'd') {  // rxvt: Ctrl with an arrow
-    emit(pcKey(*cursorFinal(static_cast<uint8_t>(final - 'a' + 'A')), modifiers | kCtrl));
-  } else if (final == 'M') {
-    emit(Key{13, 0});  // the keypad's Enter
-  } else if (final >= 'j' && final <= 'y') {
-    // The keypad in application mode: * + , - . / and the digits.
-    static constexpr char kKeypad[] = "*+,-./0123456789";
-    emit(Key{static_cast<uint8_t>(kKeypad[final - 'j']), 0});
-  } else if (final == 'X') {
-    emit(Key{'=', 0});
+  switch (kind) {
+    case Ss3::kCursor:
+      emit(pcKey(*cursorFinal(final), modifiers));
+      return;
+    case Ss3::kFunction:
+      emit(pcKey(Base::kF, modifiers, final - 'P' + 1));
+      return;
+    case Ss3::kCtrlCursor:
+      emit(pcKey(*cursorFinal(static_cast<uint8_t>(final - 'a' + 'A')), modifiers | kCtrl));
+      return;
+    case Ss3::kCharacter:
+      emit(Key{keypadCharacter(final), 0});
+      return;
+    case Ss3::kDropped:
+    case Ss3::kNone:
+      return;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -55,46 +56,14 @@ void restoreAndExit(int signal) {
   _exit(128 + signal);
 }
 
-// A key curses decoded from the terminal description, as a PC key.
-std::optional<Key> extendedKey(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10))
-    return Key{0, static_cast<uint8_t>(scan::kF1 + code - KEY_F(1))};
-  switch (code) {
-    case KEY_UP:
-      return Key{0, scan::kUp};
-    case KEY_DOWN:
-      return Key{0, scan::kDown};
-    case KEY_LEFT:
-      return Key{0, scan::kLeft};
-    case KEY_RIGHT:
-      return Key{0, scan::kRight};
-    case KEY_HOME:
-      return Key{0, scan::kHome};
-    case KEY_END:
-      return Key{0, scan::kEnd};
-    case KEY_PPAGE:
-      return Key{0, scan::kPageUp};
-    case KEY_NPAGE:
-      return Key{0, scan::kPageDown};
-    case KEY_IC:
-      return Key{0, scan::kInsert};
-    case KEY_DC:
-      return Key{0, scan::kDelete};
-    case KEY_F(11):
-      return Key{0, scan::kF11};
-    case KEY_F(12):
-      return Key{0, scan::kF12};
-    case KEY_BTAB:
-      return Key{0, 15};
-    case KEY_PRINT:
-      return Key{0, scan::kPrintScreen};
-    case KEY_ENTER:
-      return Key{13, 0};
-    case KEY_BACKSPACE:
-      return Key{8, 0};
-    default:
-      return std::nullopt;
+// Whether the terminal is at the other end of a network connection (ssh),
+// where the bytes of one key can come apart by the lag of the network.
+bool remoteSession() {
+  for (const char* name : {"SSH_CONNECTION", "SSH_CLIENT", "SSH_TTY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
   }
+  return false;
 }
 
 double now() {
@@ -106,15 +75,18 @@ double now() {
 
 TerminalBackend::TerminalBackend() {
   std::setlocale(LC_ALL, "");
-  set_escdelay(kSequenceGapMs);
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
   initscr();
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  // Every byte goes to the program's own decoder: with curses' keypad
+  // decoding on, the keys the terminal description names would be decided
+  // by it (and the keypad's keys lost) and the rest cut up.
+  keypad(stdscr, FALSE);
   meta(stdscr, TRUE);
+  quietMs_ = remoteSession() ? kRemoteQuietMs : kQuietMs;
   // Ctrl-S and Ctrl-Q are keys, not flow control that would freeze the
   // screen; curses keeps these modes as the program's own.
   termios modes{};
@@ -251,11 +223,12 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
       bell(screen);  // no such character on the PC
     }
     draw(screen);
-    // The rest of an escape sequence or of a character comes at once; when
-    // it does not, what came is a key of its own (ESC alone) or is dropped.
+    // The rest of an escape sequence or of a character comes at once, or
+    // within the quiet time after its last byte; when it does not, what
+    // came is a key of its own (ESC alone) or is dropped.
     const double left = seconds < 0 ? -1 : std::max(deadline - now(), 0.0);
-    int ms = left < 0 ? -1 : static_cast<int>(std::lround(left * 1000));
-    if (decoder_.midSequence() && (ms < 0 || ms < kSequenceGapMs)) ms = kSequenceGapMs;
+    int ms = left < 0 ? -1 : static_cast<int>(std::ceil(left * 1000));
+    if (decoder_.midSequence() && (ms < 0 || ms < quietMs_)) ms = quietMs_;
     timeout(ms);
     const int ch = getch();
     if (ch == ERR) {
@@ -263,18 +236,14 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
         decoder_.idle();
         continue;
       }
-      if (seconds >= 0) return std::nullopt;
-      continue;
+      if (seconds >= 0 && now() >= deadline) return std::nullopt;
+      continue;  // a signal came (the wait goes on)
     }
     if (ch == KEY_RESIZE) {
       shownValid_ = false;  // the whole window is drawn again
       continue;
     }
-    if (ch >= KEY_MIN) {
-      if (auto key = extendedKey(ch)) decoder_.feedKey(*key);
-    } else {
-      decoder_.feedByte(static_cast<uint8_t>(ch));
-    }
+    if (ch >= 0 && ch <= 0xFF) decoder_.feedByte(static_cast<uint8_t>(ch));
     if (seconds >= 0 && now() >= deadline && !decoder_.midSequence()) {
       while (auto decoded = decoder_.next()) {
         if (!decoded->refused) return decoded->key;

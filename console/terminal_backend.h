@@ -10,11 +10,10 @@ namespace quorvel {
 // colour, when the window is larger; a notice asking for a larger window when
 // it is smaller), every byte as its PC glyph. Keys arrive as PC keys. Waits
 // sleep. The terminal is restored when the object goes, and on SIGINT,
-// SIGTERM, SIGHUP or SIGQUIT. Whatever the terminal sends goes through
-// KeyDecoder, so that escape sequences the terminal description does not
-// know still arrive as PC keys, and bytes that are not UTF-8 as the
-// characters an 8-bit terminal means by them. Flow control is off: Ctrl-S is
-// a key.
+// SIGTERM, SIGHUP or SIGQUIT. Every byte the terminal sends goes through
+// KeyDecoder (curses decodes no key), so that every terminal's keys arrive
+// as the same PC keys, and bytes that are not UTF-8 as the characters an
+// 8-bit terminal means by them. Flow control is off: Ctrl-S is a key.
 class TerminalBackend : public Terminal {
  public:
   TerminalBackend();
@@ -40,9 +39,13 @@ class TerminalBackend : public Terminal {
     short pair = 0;
   };
 
-  // How long the rest of an escape sequence may take to come.
-  static constexpr int kSequenceGapMs = 25;
+  // How long after a byte of an escape sequence the next may take to come:
+  // the quiet time that ends a sequence (or makes ESC the ESC key), longer
+  // where the terminal is remote.
+  static constexpr int kQuietMs = 100;
+  static constexpr int kRemoteQuietMs = 300;
 
+  int quietMs_ = kQuietMs;
   bool manyColours_ = false;
   Style styles_[32][8];
   KeyDecoder decoder_;

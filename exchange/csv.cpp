@@ -1,5 +1,7 @@
 #include "exchange/csv.h"
 
+#include <utility>
+
 #include "base/failure.h"
 
 namespace quorvel {
@@ -25,58 +27,66 @@ char separatorOf(std::string_view text) {
 
 }  // namespace
 
-std::vector<CsvRecord> parseCsv(std::string_view text, const std::string& fileName) {
-  const char separator = separatorOf(text);
-  std::vector<CsvRecord> records;
-  CsvRecord record;
-  std::string field;
-  size_t at = 0;
-  const size_t end = text.size();
-  while (at < end) {
-    // One field, starting at `at`.
-    if (text[at] == '"') {
-      const size_t opened = records.size() + 1;
-      ++at;
+CsvReader::CsvReader(std::string_view text, char separator, std::string fileName)
+    : text_(text), separator_(separator), fileName_(std::move(fileName)) {}
+
+bool CsvReader::next(CsvRecord& record) {
+  record.clear();
+  if (at_ >= text_.size()) return false;
+  ++number_;
+  const size_t end = text_.size();
+  const auto plainUntilEnd = [&](std::string& field) {
+    while (at_ < end && text_[at_] != separator_ && text_[at_] != '\r' && text_[at_] != '\n') {
+      field += text_[at_++];
+    }
+  };
+  for (;;) {
+    // One field, starting at `at_`.
+    std::string field;
+    if (text_[at_] == '"') {
+      ++at_;
       for (;;) {
-        if (at >= end) {
-          failFile(fileName,
-                   "record " + std::to_string(opened) + " has a quote that is not closed");
+        if (at_ >= end) {
+          failFile(fileName_,
+                   "record " + std::to_string(number_) + " has a quote that is not closed");
         }
-        if (text[at] == '"') {
-          if (at + 1 < end && text[at + 1] == '"') {
+        if (text_[at_] == '"') {
+          if (at_ + 1 < end && text_[at_ + 1] == '"') {
             field += '"';
-            at += 2;
+            at_ += 2;
             continue;
           }
-          ++at;
+          ++at_;
           break;
         }
-        field += text[at++];
+        field += text_[at_++];
       }
-      // Text after the closing quote belongs to the same field.
-      while (at < end && text[at] != separator && text[at] != '\r' && text[at] != '\n') {
-        field += text[at++];
-      }
+      plainUntilEnd(field);  // text after the closing quote belongs to the same field
     } else {
-      while (at < end && text[at] != separator && text[at] != '\r' && text[at] != '\n') {
-        field += text[at++];
-      }
+      plainUntilEnd(field);
     }
     record.push_back(std::move(field));
-    field.clear();
-    if (at >= end) break;
-    if (text[at] == separator) {
-      ++at;
-      if (at == end) record.emplace_back();
+    if (at_ >= end) return true;
+    if (text_[at_] == separator_) {
+      ++at_;
+      if (at_ == end) {
+        record.emplace_back();
+        return true;
+      }
       continue;
     }
     // A line end: CRLF, LF or a lone CR.
-    if (text[at] == '\r' && at + 1 < end && text[at + 1] == '\n') ++at;
-    ++at;
-    records.push_back(std::move(record));
-    record.clear();
+    if (text_[at_] == '\r' && at_ + 1 < end && text_[at_ + 1] == '\n') ++at_;
+    ++at_;
+    return true;
   }
-  if (!record.empty()) records.push_back(std::move(record));
+}
+
+std::vector<CsvRecord> parseCsv(std::string_view text, const std::string& fileName) {
+  CsvReader reader(text, separatorOf(text), fileName);
+  std::vector<CsvRecord> records;
+  CsvRecord record;
+  while (reader.next(record)) records.push_back(record);
   return records;
 }
 

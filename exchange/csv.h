@@ -11,6 +11,26 @@ namespace quorvel {
 
 using CsvRecord = std::vector<std::string>;
 
+// The records of CSV text (UTF-8) one at a time, fields separated by
+// `separator`. A quote inside an unquoted field is kept as it is.
+class CsvReader {
+ public:
+  // REQUIRES: `text` outlives the reader.
+  CsvReader(std::string_view text, char separator, std::string fileName);
+  // The next record into `record`; false at the end of the text. Throws
+  // Failure naming the file when a quoted field is never closed.
+  bool next(CsvRecord& record);
+  // The number of the record last read, counting from 1.
+  int recordNumber() const { return number_; }
+
+ private:
+  std::string_view text_;
+  char separator_;
+  std::string fileName_;
+  size_t at_ = 0;
+  int number_ = 0;
+};
+
 // The records of `text` (UTF-8). A file that has no comma in its first
 // record but semicolons or tabs, as some spreadsheet programs write, is
 // split at those instead. A quote inside an unquoted field is kept as it is.

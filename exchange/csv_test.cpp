@@ -1,6 +1,7 @@
 #include "exchange/csv.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "base/failure.h"
 #include "exchange/text_encoding.h"
@@ -71,20 +72,92 @@ TEST(GuardedText, KeepsFormulasFromRunning) {
   }
 }
 
-TEST(DecodeText, TellsUtf8FromWindows1252) {
-  // "Zoë" with and without a byte-order mark, then in Windows-1252 with
-  // curly quotes and a euro sign (bytes 0x93, 0x94, 0x80).
+// The bytes of UTF-8 `text` in the code page `iconvName`, as a spreadsheet
+// program on a computer of that code page saves them.
+std::string inCodePage(const std::string& text, const char* iconvName) {
+  iconv_t cd = iconv_open(iconvName, "UTF-8");
+  std::string out(text.size(), '\0');
+  char* in = const_cast<char*>(text.data());
+  char* to = out.data();
+  size_t inLeft = text.size(), outLeft = out.size();
+  EXPECT_NE(iconv(cd, &in, &inLeft, &to, &outLeft), static_cast<size_t>(-1)) << iconvName;
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+TEST(DecodeText, TellsTheCodePageOfANameListFromItsLetters) {
+  struct Case {
+    const char* language;
+    std::string names;  // UTF-8
+    const char* codePage;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"German, Spanish, French",
+       "M\u00FCller,Zo\u00EB\nN\u00FA\u00F1ez,Jos\u00E9\n"
+       "Fran\u00E7ois,Beno\u00EEt\n",
+       "WINDOWS-1252", "Windows-1252"},
+      {"Spanish, also Polish letters in Windows-1250", "Pe\u00F1a,Mar\u00EDa\n", "WINDOWS-1252",
+       "Windows-1252"},
+      {"Polish", "\u0141ukasz,Wi\u015Bniewski\nPawe\u0142,W\u00F3jcik\nZofia,D\u0105browska\n",
+       "WINDOWS-1250", "Windows-1250"},
+      {"Czech", "Dvo\u0159\u00E1k,Anton\u00EDn\nJi\u0159\u00ED,\u010Capek\n", "WINDOWS-1250",
+       "Windows-1250"},
+      {"Russian",
+       "\u0414\u0438\u043C\u0430,\u041F\u0435\u0442\u0440\u043E\u0432\n"
+       "\u041E\u043B\u044C\u0433\u0430,\u0418\u0432\u0430\u043D\u043E\u0432\u0430\n",
+       "WINDOWS-1251", "Windows-1251"},
+      {"Mac, German and French", "M\u00FCller,Zo\u00EB\nJos\u00E9,Fran\u00E7ois\n", "MACINTOSH",
+       "MacRoman"},
+  };
+  for (const Case& c : cases) {
+    const DecodedText text = decodeText(inCodePage(c.names, c.codePage), "f");
+    EXPECT_EQ(text.encoding, c.expected) << c.language;
+    EXPECT_EQ(text.how, "guessed from its letters") << c.language;
+    EXPECT_EQ(text.utf8, c.names) << c.language;
+  }
+  // UTF-8, with its mark or without; curly quotes and the euro sign.
   EXPECT_EQ(decodeText("\xEF\xBB\xBFZo\xC3\xAB", "f").utf8, "Zo\xC3\xAB");
-  EXPECT_EQ(decodeText("Zo\xC3\xAB", "f").encoding, TextEncoding::kUtf8);
-  const DecodedText latin = decodeText("Zo\xEB \x93q\x94 \x80", "f");
-  EXPECT_EQ(latin.encoding, TextEncoding::kWindows1252);
-  EXPECT_EQ(latin.utf8, "Zo\xC3\xAB \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC");
-  // An undefined Windows-1252 byte becomes the replacement character.
-  EXPECT_EQ(decodeText("a\x81", "f").utf8, "a\xEF\xBF\xBD");
+  EXPECT_EQ(decodeText("Zo\xC3\xAB", "f").encoding, "UTF-8");
+  EXPECT_EQ(decodeText("Zo\xEB \x93q\x94 \x80", "f").utf8,
+            "Zo\xC3\xAB \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC");
   // A cut UTF-8 sequence, an overlong one and a surrogate are not UTF-8.
-  EXPECT_EQ(decodeText("\xC3", "f").encoding, TextEncoding::kWindows1252);
-  EXPECT_EQ(decodeText("\xC0\xAF", "f").encoding, TextEncoding::kWindows1252);
-  EXPECT_EQ(decodeText("\xED\xA0\x80", "f").encoding, TextEncoding::kWindows1252);
+  for (const char* bytes : {"Zo\xC3", "\xC0\xAF", "\xED\xA0\x80"})
+    EXPECT_NE(decodeText(bytes, "f").encoding, "UTF-8") << bytes;
+  // A code page named.
+  const DecodedText named = decodeText("\xA3ukasz,\xB1", "f", "ISO-8859-2");
+  EXPECT_EQ(named.utf8, "\xC5\x81ukasz,\xC4\x85");
+  EXPECT_EQ(named.encoding, "ISO-8859-2");
+  EXPECT_EQ(named.how, "named");
+}
+
+TEST(DecodeText, RefusesAnEncodingItCannotTell) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // Symbols inside every word, whatever the code page.
+      {"Na\xA4me,Wo\xA7rd\n",
+       "f: its encoding cannot be told (it is not UTF-8, and reads as no code page tried: "
+       "Windows-1252, Windows-1250, Windows-1251, MacRoman); save it as CSV UTF-8, or name its "
+       "encoding with --encoding NAME (for example --encoding windows-1250)"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    try {
+      decodeText(bytes, "f");
+      ADD_FAILURE() << message;
+    } catch (const Failure& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+  for (const auto& [encoding, message] : std::vector<std::pair<std::string, std::string>>{
+           {"NO-SUCH-CODE", "there is no encoding named \"NO-SUCH-CODE\""},
+           {"UTF-8", "f: is not UTF-8 text"}}) {
+    try {
+      decodeText("a\xFF", "f", encoding);
+      ADD_FAILURE() << encoding;
+    } catch (const Failure& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(DecodeText, RefusesWhatIsNoText) {

@@ -5,6 +5,9 @@
 // workbook beside reading the same class files whole.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -92,6 +95,52 @@ void BM_EnterStudentsByDialogue50(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 50);
 }
 BENCHMARK(BM_EnterStudentsByDialogue50)->Unit(benchmark::kMillisecond);
+
+// The peak memory, in MB, of a child process that imports `file` into
+// class 1.
+double importPeakMegabytes(const std::string& file) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::ostringstream out, err;
+    runImportRoster({"1", file}, out, err);
+    _exit(0);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A 100 MB class list (2.3 million rows) is refused in one line with the
+// memory of a small one; the baseline is the list of 50.
+void BM_ImportRosterPeakMemory(benchmark::State& state) {
+  InDir in;
+  const bool huge = state.range(0) == 1;
+  const std::string name = huge ? "huge.csv" : "list.csv";
+  {
+    std::ofstream file(name, std::ios::binary);
+    if (huge) {
+      file << "Student ID,Last Name,First Name\r\n";
+      const std::string row = "1234567,\"Pupil, with a long name\",Ann-Marie Josephine\r\n";
+      for (size_t written = 0; written < (100u << 20); written += row.size()) file << row;
+    } else {
+      file << fiftyStudentsCsv();
+    }
+  }
+  double peak = 0;
+  for (auto _ : state) {
+    startEmptyClass();
+    peak = importPeakMegabytes(name);
+  }
+  state.counters["peak_MB"] = peak;
+  std::filesystem::remove(name);
+}
+BENCHMARK(BM_ImportRosterPeakMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("100MB")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void writeFullClass() { exchange_fixture::writeMarkedClass(2, {50, 25, 100}); }
 

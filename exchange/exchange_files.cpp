@@ -63,13 +63,20 @@ std::vector<std::string> readAllRecords(const std::string& name, size_t length) 
   return records;
 }
 
-std::string readWholeFile(const std::string& path) {
+std::string readWholeFile(const std::string& path, size_t limit) {
   std::ifstream in(path, std::ios::binary);
   if (!in) failFileErrno(path, "cannot open");
-  std::stringstream bytes;
-  bytes << in.rdbuf();
+  std::string bytes;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    bytes.append(block, static_cast<size_t>(in.gcount()));
+    if (bytes.size() > limit) {
+      failFile(path, "is larger than " + std::to_string(limit >> 20) +
+                         " MB, far more than a class list; save the class's rows alone");
+    }
+  }
   if (in.bad()) failFileErrno(path, "cannot read");
-  return bytes.str();
+  return bytes;
 }
 
 void reportFailure(const std::exception& failure, int classNumber, const std::string& folder,

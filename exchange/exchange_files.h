@@ -46,9 +46,14 @@ ClassCounts startedClassCounts(int classNumber, const std::string& folder);
 // created.
 std::vector<std::string> readAllRecords(const std::string& name, size_t length);
 
+// The most a CSV file given to an import may hold: a class list or a
+// gradebook of a class is far smaller, a school's whole roster still within.
+inline constexpr size_t kCsvSizeLimit = 4 << 20;
+
 // The whole content of a file outside the data directory; throws Failure
-// naming it when it cannot be read. (base/whole_file.h writes one.)
-std::string readWholeFile(const std::string& path);
+// naming it when it cannot be read or holds more than `limit` bytes, having
+// read no more than that. (base/whole_file.h writes one.)
+std::string readWholeFile(const std::string& path, size_t limit);
 
 // Writes the message of `failure` to `err` as "quorvel: message". For a
 // damaged file it adds what `quorvel --check` finds in the files of class

@@ -135,7 +135,16 @@ TEST_F(RosterImportTest, ThirtyStudentsGiveTheClassThatTypingThemGives) {
 
   const CommandRun run = importWith({"3", "list.csv", "imported"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "class 3: added 30 students, lines 1 to 30\n");
+  // What the dialogue cuts to the field's width is said, one line each.
+  EXPECT_TRUE(run.out.starts_with(
+      "  warning: row 4: the name \"ABCDEFGHIJKLMNOPQRS,RONALD\" is cut to \"ABCDEFGHIJKLM,R\"\n"
+      "  warning: row 4: counselor code \"CX\" is cut to \"C\"\n"
+      "  warning: row 7: the name \"SMITH, III,ANNE-MARIE\" is cut to \"SMITH, III,ANNE\"\n"))
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with(
+      "  warning: row 30: the name \"PAPADOPOULOS,ELENI\" is cut to \"PAPADOPOULOS,EL\"\n"
+      "class 3: added 30 students, lines 1 to 30\n"))
+      << run.out;
   EXPECT_EQ(classFiles("imported", '3'), classFiles(".", '3'));
   EXPECT_EQ(countsOf(3), countRecord(30, 31));
   // Spot checks of the rules both share.
@@ -152,13 +161,31 @@ TEST_F(RosterImportTest, ThirtyStudentsGiveTheClassThatTypingThemGives) {
   }
 }
 
+TEST_F(RosterImportTest, AClassNeverStartedIsStartedAsNewClassStartsIt) {
+  startByHand(3, kThirty);  // main-menu key 0, the thirty typed
+  std::filesystem::create_directory("fresh");
+  writeFileBytes("list.csv", typicalExport(kThirty));
+  const CommandRun run = importWith({"3", "list.csv", "fresh"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.ends_with("class 3: started with 30 students, lines 1 to 30\n")) << run.out;
+  EXPECT_EQ(classFiles("fresh", '3'), classFiles(".", '3'));
+  EXPECT_FALSE(fileExists("fresh/NOTES3.GDS"));
+
+  // Started with no students, or holding some: added to, never started anew.
+  startEmptyIn("empty", 4);
+  writeFileBytes("one.csv", typicalExport({{"999", "Newcomer", "Ann", "", "", ""}}));
+  ASSERT_EQ(importWith({"4", "one.csv", "empty"}).status, 0);
+  EXPECT_EQ(importWith({"3", "one.csv", "fresh"}).out.find("started"), std::string::npos);
+  EXPECT_EQ(rosterNames("fresh/CLASS3.GDS").size(), 31u);
+}
+
 TEST_F(RosterImportTest, AddsAfterTheStudentsAClassHasWithTheNextSlots) {
   startByHand(2, {kThirty[0], kThirty[1]});
   startByHand(5, {kThirty[0], kThirty[1], kThirty[2], kThirty[3]});
   writeFileBytes("more.csv", typicalExport({kThirty[2], kThirty[3]}));
   const CommandRun run = importWith({"2", "more.csv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "class 2: added 2 students, lines 3 to 4\n");
+  EXPECT_TRUE(run.out.ends_with("class 2: added 2 students, lines 3 to 4\n")) << run.out;
   for (auto [a, b] : {std::pair{classFileName('2'), classFileName('5')},
                       {gradeFileName('2'), gradeFileName('5')},
                       {attendanceFileName('2'), attendanceFileName('5')}}) {
@@ -207,6 +234,169 @@ TEST_F(RosterImportTest, TheSameListInEveryEncodingAndLayoutGivesTheSameRoster) 
   }
 }
 
+// The students of class 1 as stored: "NUMBER|LAST,FIRST" in UTF-8.
+std::vector<std::string> storedStudents() {
+  std::vector<std::string> students;
+  const std::string roster = fileBytes("CLASS1.GDS");
+  const int count = readClassCounts(1).studentCount;
+  for (int line = 0; line < count; ++line) {
+    StudentRecord s{roster.substr(static_cast<size_t>(line) * 50, 50)};
+    students.push_back(fieldText(s.studentNumber()) + "|" + fieldText(s.studentName()));
+  }
+  return students;
+}
+
+// The files school systems and spreadsheet programs write, each imported
+// into an empty class: what is stored, or the rows named in the refusal.
+TEST_F(RosterImportTest, TheFilesSchoolsExportGiveTheirStudentsOrNameTheRows) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string file;
+    std::vector<std::string> stored;  // empty: refused
+    std::vector<std::string> said;    // lines of the output or the refusal
+  };
+  const std::vector<Case> cases = {
+      {"an LMS gradebook: points row, test student, SIS User ID, a suffix",
+       {},
+       "Student,ID,SIS User ID,SIS Login ID,Section,Quiz 1 (1234),Current Score\r\n"
+       "    Points Possible,,,,,40.00,\r\n"
+       "\"Doe, Jane\",1101,2024001,jdoe,Period 3,35.00,87.5\r\n"
+       "\"King, Martin, Jr\",1102,2024002,mking,Period 3,,90\r\n"
+       "\"Student, Test\",1199,,test,Period 3,0,0\r\n",
+       {"2024001|DOE,JANE", "2024002|KING, JR,MARTIN"},
+       {"  row 2: the \"Points Possible\" row, skipped", "  row 5: the test student, skipped"}},
+      {"an SIS export with LastFirst",
+       {},
+       "Student_Number,LastFirst,Grade_Level,Home_Room\n12345,\"Smith, Ann\",9,101\n",
+       {"12345|SMITH,ANN"},
+       {}},
+      {"a roster under a title row and a blank row",
+       {"--dry-run"},
+       "Class list: Period 3 Biology,,\r\n,,\r\nLast Name,First Name,Student ID\r\nDoe,Jane,42\r\n",
+       {},
+       {"list.csv: read as UTF-8; the header is row 3, the fields separated by commas",
+        "  row 4, line 1: 00042 | DOE,JANE |  |  | "}},
+      {"semicolons under a blank first line",
+       {},
+       "\r\nLast Name;First Name;Student ID\r\nDoe;Jane;7\r\n",
+       {"00007|DOE,JANE"},
+       {}},
+      {"Excel's sep= line",
+       {},
+       "sep=;\r\nStudent ID;Last Name;First Name\r\n8;\"Roe, Jr\";Rick\r\n",
+       {"00008|ROE, JR,RICK"},
+       {}},
+      {"headers in German, named",
+       {"--columns", "number=Sch\u00FClernummer,last=Nachname,first=Vorname"},
+       "Nachname;Vorname;Sch\xFClernummer\r\nM\xFCller;J\xFCrgen;77\r\n",
+       {"00077|M\u00FCLLER,J\u00FCRGEN"},
+       {"list.csv: read as Windows-1252 (guessed from its letters; --encoding NAME reads it as "
+        "another)"}},
+      {"Windows-1250",
+       {},
+       "Last Name,First Name\r\nW\xF3jcik,\xA3ukasz\r\n",
+       {},
+       {"list.csv: read as Windows-1250 (guessed from its letters; --encoding NAME reads it as "
+        "another)",
+        "quorvel: list.csv: row 2: first name: the character U+0141 (\u0141) cannot be stored (it "
+        "has no code-page-437 form; --transliterate writes such letters as the nearest it has)"}},
+      {"Windows-1250, transliterated",
+       {"--transliterate"},
+       "Last Name,First Name\r\nW\xF3jcik,\xA3ukasz\r\n",
+       {"|W\u00F3JCIK,LUKASZ"},
+       {"  row 2: first name \"\u0141ukasz\" written as \"LUKASZ\""}},
+      {"Windows-1251, transliterated",
+       {"--transliterate"},
+       "Last Name,First Name\r\n\xCF\xE5\xF2\xF0\xEE\xE2,\xC4\xE8\xEC\xE0\r\n",
+       {"|PETROV,DIMA"},
+       {"list.csv: read as Windows-1251 (guessed from its letters; --encoding NAME reads it as "
+        "another)"}},
+      {"MacRoman",
+       {},
+       "Last Name,First Name\rM\x9Fller,Zo\x91\rJos\x8E,Fran\x8Dois\r",
+       {"|M\u00FCLLER,ZO\u00EB", "|JOS\u00E9,FRAN\u00E7OIS"},
+       {"list.csv: read as MacRoman (guessed from its letters; --encoding NAME reads it as "
+        "another)"}},
+      {"First Last without --first-last",
+       {},
+       "Name,ID\nJane Doe,5\nPrince,6\n",
+       {},
+       {"quorvel: list.csv: row 2: the name \"JANE DOE\" has no comma; a name column holds "
+        "\"Last, First\" (add --first-last when it holds \"First Last\")"}},
+      {"First Last with --first-last",
+       {"--first-last"},
+       "Name,ID\nJane Doe,5\nMary Ann van Dyke,6\n",
+       {"00005|DOE,JANE", "00006|DYKE,MARY ANN V"},
+       {}},
+      {"--transliterate on \u00F8, \u0141 and \u0414\u0438\u043C\u0430",
+       {"--transliterate"},
+       "Last Name,First Name\nH\u00F8j,S\u00F8ren\nNowak,\u0141ukasz\n"
+       "\u041F\u0435\u0442\u0440\u043E\u0432,\u0414\u0438\u043C\u0430\n",
+       {"|HOJ,SOREN", "|NOWAK,LUKASZ", "|PETROV,DIMA"},
+       {"  row 2: last name \"H\u00F8j\" written as \"HOJ\"",
+        "  row 4: first name \"\u0414\u0438\u043C\u0430\" written as \"DIMA\""}},
+      {"no-break spaces and tabs around values",
+       {},
+       "Last Name,First Name\n\tDoe ,\u00A0Mary\u00A0Ann\t\n",
+       {"|DOE,MARY ANN"},
+       {}},
+      {"duplicates in the file",
+       {},
+       "Student ID,Last Name,First Name\n42,Doe,Jane\n42,Roe,Rick\n,Poe,Al\n,Poe,Al\n",
+       {},
+       {"quorvel: list.csv: row 3: student number 00042 is also on row 2 (--allow-duplicates "
+        "adds it anyway)",
+        "quorvel: list.csv: row 5: the same name without a number as row 4: POE,AL "
+        "(--allow-duplicates adds it anyway)"}},
+      {"duplicates in the file, allowed",
+       {"--allow-duplicates"},
+       "Student ID,Last Name,First Name\n42,Doe,Jane\n42,Roe,Rick\n",
+       {"00042|DOE,JANE", "00042|ROE,RICK"},
+       {"  warning: row 3: student number 00042 is also on row 2"}},
+      {"a 10-digit student number",
+       {},
+       "Student ID,Last Name\n2024001234,Doe\n",
+       {"202400123|DOE,"},
+       {"  warning: row 2: student number \"2024001234\" is cut to \"202400123\""}},
+      {"two 10-digit student numbers cut to one",
+       {"--allow-duplicates"},
+       "Student ID,Last Name\n2024001234,Doe\n2024001235,Roe\n",
+       {},
+       {"quorvel: list.csv: row 3: student numbers 2024001234 (row 2) and 2024001235 would both "
+        "be stored as 202400123, cut to 9 characters"}},
+  };
+  for (const Case& c : cases) {
+    startByHand(1, {});
+    writeFileBytes("list.csv", c.file);
+    std::vector<std::string> args = {"1", "list.csv"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CommandRun run = importWith(args);
+    const bool dryRun = !c.options.empty() && c.options[0] == "--dry-run";
+    EXPECT_EQ(run.status, c.stored.empty() && !dryRun ? 1 : 0) << c.what << "\n" << run.err;
+    EXPECT_EQ(storedStudents(), c.stored) << c.what;
+    for (const std::string& line : c.said) {
+      EXPECT_NE((run.out + run.err).find(line + "\n"), std::string::npos)
+          << c.what << ": " << line << "\n"
+          << run.out << run.err;
+    }
+  }
+
+  // The same file twice: the second time every student is already there.
+  startByHand(1, {});
+  writeFileBytes("list.csv", "Student ID,Last Name,First Name\n42,Doe,Jane\n,Poe,Al\n");
+  ASSERT_EQ(importWith({"1", "list.csv"}).status, 0);
+  const CommandRun again = importWith({"1", "list.csv"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err,
+            "quorvel: list.csv: row 2: student number 00042 is already in the class (line 1 of "
+            "class 1, DOE,JANE) (--allow-duplicates adds it anyway)\n"
+            "quorvel: list.csv: row 3: the class already holds POE,AL without a number (line 2 of "
+            "class 1, POE,AL) (--allow-duplicates adds it anyway)\n"
+            "quorvel: nothing was imported\n");
+  EXPECT_EQ(storedStudents(), (std::vector<std::string>{"00042|DOE,JANE", "|POE,AL"}));
+}
+
 TEST_F(RosterImportTest, BadRowsRefuseTheWholeImportOneLineEach) {
   startByHand(4, {kThirty[0]});
   const std::string before = classFiles(".", '4');
@@ -223,7 +413,8 @@ TEST_F(RosterImportTest, BadRowsRefuseTheWholeImportOneLineEach) {
   EXPECT_EQ(run.err,
             "quorvel: bad.csv: row 3: it has no last name\n"
             "quorvel: bad.csv: row 4: last name: the character U+0141 (\xC5\x81) cannot be stored "
-            "(it has no code-page-437 form)\n"
+            "(it has no code-page-437 form; --transliterate writes such letters as the nearest it "
+            "has)\n"
             "quorvel: bad.csv: row 5: first name: the character U+000D (a line break) cannot be "
             "stored (it has no code-page-437 form)\n"
             "quorvel: bad.csv: row 6: student number: \"*\" ends the entry of students and cannot "
@@ -245,7 +436,7 @@ TEST_F(RosterImportTest, FiftyOneRowsAreRefusedWithNothingWritten) {
   CommandRun run = importWith({"6", "big.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "quorvel: big.csv: row 52: the class would hold more than 50 students\n"
+            "quorvel: big.csv: the file holds 51 students; class 6 has room for 50\n"
             "quorvel: nothing was imported\n");
   EXPECT_EQ(classFiles(".", '6'), before);
 
@@ -257,7 +448,9 @@ TEST_F(RosterImportTest, FiftyOneRowsAreRefusedWithNothingWritten) {
   writeFileBytes("one.csv", typicalExport({kThirty[0]}));
   run = importWith({"6", "one.csv"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("row 2: the class would hold more than 50 students"), std::string::npos);
+  EXPECT_EQ(run.err,
+            "quorvel: one.csv: the file holds 1 student; class 6 is full (50 students)\n"
+            "quorvel: nothing was imported\n");
 }
 
 TEST_F(RosterImportTest, ADryRunShowsTheStudentsAndWritesNothing) {
@@ -267,9 +460,16 @@ TEST_F(RosterImportTest, ADryRunShowsTheStudentsAndWritesNothing) {
   const CommandRun run = importWith({"--dry-run", "2", "list.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
+            "list.csv: read as UTF-8; the header is row 1, the fields separated by commas\n"
+            "  student number: column C, \"Student ID\"\n"
+            "  last name: column A, \"Last Name\"\n"
+            "  first name: column B, \"First Name\"\n"
+            "  homeroom: column F, \"Homeroom\"\n"
+            "  counselor: column G, \"Counselor\"\n"
+            "  grade level: column E, \"Grade\"\n"
             "class 2 would get 2 students (a dry run: nothing was written):\n"
-            "  line 2: 00042 | O'NEIL, JR,JOHN | 12A | B | 9\n"
-            "  line 3: 00007 | M\xC3\xBCLLER,ZO\xC3\xAB | 101 | C | 10\n");
+            "  row 2, line 2: 00042 | O'NEIL, JR,JOHN | 12A | B | 9\n"
+            "  row 3, line 3: 00007 | M\xC3\xBCLLER,ZO\xC3\xAB | 101 | C | 10\n");
   EXPECT_EQ(classFiles(".", '2'), before);
 }
 
@@ -283,6 +483,10 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
   writeFileBytes("nolast.csv", "Student ID,First Name,Homeroom\r\n1,Ann,101\r\n");
   writeFileBytes("header.csv", "Student ID,Last Name\r\n");
   writeFileBytes("open.csv", "Last Name\r\n\"Unclosed\r\n");
+  writeFileBytes("CLASS5.GDS", "");  // a class with a file and no counters
+  std::string huge = "Last Name\r\n";
+  while (huge.size() <= kCsvSizeLimit) huge += "Pupil,Ann\r\n";
+  writeFileBytes("huge.csv", huge);
   const std::string before = classFiles(".", '1');
   struct Case {
     std::vector<std::string> args;
@@ -302,9 +506,9 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
       {{"1", "binary.csv"}, 1, "binary.csv: is not a CSV file"},
       {{"1", "nolast.csv"}, 1, "nolast.csv: has no last-name column"},
       {{"1", "header.csv"}, 1, "header.csv holds no students"},
+      {{"1", "huge.csv"}, 1, "huge.csv: is larger than 4 MB, far more than a class list"},
       {{"1", "open.csv"}, 1, "open.csv: record 2 has a quote that is not closed"},
-      {{"2", "good.csv"}, 1, "class 2 has not been started in the current directory"},
-      {{"1", "good.csv", "other"}, 1, "class 1 has not been started in other"},
+      {{"5", "good.csv"}, 1, "class 5 has not been started in the current directory"},
       {{"1", "good.csv", "nowhere"}, 1, "nowhere: cannot open the folder"},
   };
   for (const Case& c : cases) {
@@ -313,8 +517,7 @@ TEST_F(RosterImportTest, BadInputIsAMessageAndStatusOneWithNothingWritten) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_EQ(classFiles(".", '1'), before);
-  EXPECT_FALSE(fileExists("other/COUNT.GDS"));
-  EXPECT_FALSE(fileExists("CLASS2.GDS"));
+  EXPECT_FALSE(fileExists("GRADE5.GDS"));
 
   // A damaged class: the counter record names more students than the roster.
   writeCounts(1, 5, 6);

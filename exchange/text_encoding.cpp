@@ -5,35 +5,10 @@
 
 #include "base/failure.h"
 #include "console/cp437.h"
+#include "exchange/encoding_guess.h"
 
 namespace quorvel {
 namespace {
-
-// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page leaves a byte
-// undefined. Bytes 0xA0 to 0xFF are the Unicode characters of their value.
-constexpr char32_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-void appendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
 
 // The length of the UTF-8 sequence at `at`, 0 when it is not one (a stray
 // continuation byte, a cut or overlong sequence, a surrogate, beyond U+10FFFF).
@@ -106,8 +81,15 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 }  // namespace
 
-DecodedText decodeText(std::string_view bytes, const std::string& fileName) {
+DecodedText decodeText(std::string_view bytes, const std::string& fileName,
+                       const std::string& encoding) {
   using namespace std::string_view_literals;
+  if (!encoding.empty()) {
+    std::optional<std::string> utf8 = convertToUtf8(bytes, encoding);
+    if (!utf8) failFile(fileName, "is not " + encoding + " text");
+    if (startsWith(*utf8, "\xEF\xBB\xBF"sv)) utf8->erase(0, 3);
+    return {std::move(*utf8), encoding, "named"};
+  }
   if (startsWith(bytes, "\xFF\xFE"sv) || startsWith(bytes, "\xFE\xFF"sv) ||
       startsWith(bytes, "\0\0\xFE\xFF"sv)) {
     failFile(fileName, "is UTF-16 or UTF-32 text; save it as CSV in UTF-8");
@@ -116,19 +98,48 @@ DecodedText decodeText(std::string_view bytes, const std::string& fileName) {
   if (startsWith(bytes, "\xEF\xBB\xBF"sv)) {
     bytes.remove_prefix(3);
     if (!validUtf8(bytes)) failFile(fileName, "starts as UTF-8 but is not valid UTF-8");
-    return {std::string(bytes), TextEncoding::kUtf8};
+    return {std::string(bytes), "UTF-8", ""};
   }
-  if (validUtf8(bytes)) return {std::string(bytes), TextEncoding::kUtf8};
-  DecodedText text{{}, TextEncoding::kWindows1252};
-  text.utf8.reserve(bytes.size() + bytes.size() / 8);
-  for (char c : bytes) {
-    const uint8_t b = static_cast<uint8_t>(c);
-    char32_t u = b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : b;
-    // An undefined byte becomes the replacement character, which has no
-    // code-page-437 form and so is refused where it matters.
-    appendUtf8(text.utf8, u == 0 ? char32_t{0xFFFD} : u);
+  if (validUtf8(bytes)) return {std::string(bytes), "UTF-8", ""};
+  EncodingGuess guess = guessEncoding(bytes);
+  const std::string howToName =
+      "save it as CSV UTF-8, or name its encoding with --encoding NAME (for example "
+      "--encoding windows-1250)";
+  if (guess.readings.empty()) {
+    failFile(fileName, "is neither UTF-8 nor a code page it could be; " + howToName);
   }
-  return text;
+  if (!guess.told) {
+    std::string why;
+    if (guess.readings.size() > 1 && guess.readings[1].doubt == guess.readings[0].doubt) {
+      const auto [a, b] = firstDifferingWords(guess.readings[0].utf8, guess.readings[1].utf8);
+      why = " (it reads \"" + a + "\" as " + guess.readings[0].name + " and \"" + b + "\" as " +
+            guess.readings[1].name + ")";
+    } else {
+      why =
+          " (it is not UTF-8, and reads as no code page tried: Windows-1252, Windows-1250, "
+          "Windows-1251, MacRoman)";
+    }
+    failFile(fileName, "its encoding cannot be told" + why + "; " + howToName);
+  }
+  return {std::move(guess.readings[0].utf8), guess.readings[0].name, "guessed from its letters"};
+}
+
+void appendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
 }
 
 std::u32string decodeUtf8(std::string_view utf8) {

@@ -14,26 +14,23 @@ namespace {
 constexpr char kFormFeed = 12;
 
 // The description number of heading `k`, or nothing when it has none (0 or
-// two blanks). A number naming no description record throws Failure.
+// two blanks). A number that cannot name a description record (1 is the
+// counter) throws Failure.
 std::optional<int> descriptionNumber(GradeState& state, const GradeRecord& title, int k) {
   const ParsedEntry heading = parseEntry(entryAt(title, state.period, k));
   if (heading.valueBlank || heading.value == 0) return std::nullopt;
   const int number = heading.value;
-  const RecordFile& notes = state.files->notes;
-  if (number < 2 || number > notes.recordCount()) {
+  if (number < 2) {
     failDamaged(state.files->grades.name(),
                 "heading " + std::to_string(k) + " of period " + std::to_string(state.period) +
-                    " points at description record " + std::to_string(number) + ", which " +
-                    notes.name() + " does not hold");
+                    " points at description record " + std::to_string(number));
   }
   return number;
 }
 
 std::string descriptionText(GradeState& state, std::optional<int> number) {
   if (!number) return std::string(NoteRecord::kTextWidth, ' ');
-  NoteRecord note;
-  note.bytes = state.files->notes.read(*number);
-  return noteText(note);
+  return readDescription(state.files->notes, *number);
 }
 
 void printDescriptions(Console& con, GradeState& state, const GradeRecord& title) {
@@ -159,7 +156,8 @@ void descriptionsMenu(Console& con, GradeState& state) {
   screen.writeAt(10, 10, "DO YOU WANT TO  (1) PRINT OUT YOUR COMMENTS or,");
   screen.writeAt(12, 10, "                (2) EDIT AN EXISTING COMMENT");
   screen.locate(14, 10);
-  const int selection = wholeAnswer(numericValue(askTyped(con, std::string(28, ' '))), 1, 2);
+  // The value as typed: 1.4 is no selection.
+  const double selection = numericValue(askTyped(con, std::string(28, ' ')));
   if (selection != 1 && selection != 2) return;
   const GradeRecord title = readTitleLine(state);
   if (state.columnCount == 0) {

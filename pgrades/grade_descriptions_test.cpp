@@ -174,24 +174,76 @@ TEST_F(DescriptionsScenario, NoGradesYetAndOtherSelections) {
   EXPECT_EQ(w.printer.bytes, "");
 }
 
-TEST_F(DescriptionsScenario, ADescriptionNumberPastTheFileIsADamagedFile) {
-  std::string title = titleBefore;
-  title.replace(12 + 6, 2, int16Bytes(9));
-  fixture::writeRecord("GRADE3.GDS", 640, 1, title);
-  for (const char* selection : {"1\r", "2\r"}) {
-    HeadlessConsole other;
-    other.terminal.type("1").type("3\r").type("6").type(selection).type("x");
-    try {
-      runGradeSection(other.con);
-      ADD_FAILURE() << selection << ": no failure";
-    } catch (const Failure& f) {
-      EXPECT_NE(std::string(f.what()).find("damaged file GRADE3.GDS"), std::string::npos)
-          << f.what();
-      EXPECT_NE(std::string(f.what()).find("NOTES3.GDS"), std::string::npos) << f.what();
+TEST_F(DescriptionsScenario, ADescriptionNumberThatCannotNameARecordIsADamagedFile) {
+  for (int number : {1, -3}) {
+    std::string title = titleBefore;
+    title.replace(12 + 6, 2, int16Bytes(number));
+    fixture::writeRecord("GRADE3.GDS", 640, 1, title);
+    for (const char* selection : {"1\r", "2\r"}) {
+      HeadlessConsole other;
+      other.terminal.type("1").type("3\r").type("6").type(selection).type("x");
+      try {
+        runGradeSection(other.con);
+        ADD_FAILURE() << selection << ": no failure";
+      } catch (const Failure& f) {
+        EXPECT_NE(std::string(f.what()).find("damaged file GRADE3.GDS"), std::string::npos)
+            << f.what();
+      }
+      EXPECT_EQ(other.printer.bytes, "");
+      EXPECT_EQ(fileBytes("NOTES3.GDS"), notesBefore);
     }
-    EXPECT_EQ(other.printer.bytes, "");
-    EXPECT_EQ(fileBytes("NOTES3.GDS"), notesBefore);
   }
+}
+
+TEST_F(DescriptionsScenario, AMissingDescriptionFileIsCreatedEmptyAndReadsBlank) {
+  std::remove("NOTES3.GDS");
+  choose("1", "1\r");
+  keys.type("x");
+  keys.type("6").type("2\r");  // the first heading's description, blank, retyped
+  keys.then([&] { EXPECT_EQ(screen.text(5, 5, 60), std::string(60, ' ')); });
+  keys.type(" ").type("CHAPTER 1 TEST\r").then([&] {
+    EXPECT_EQ(screen.text(5, 5, 20), "CHAPTER 1 TEST      ");
+  });
+  keys.type("X").type("X");
+  run();
+  const std::string blank(57, ' ');
+  EXPECT_NE(printed.bytes.find("        ( 1)  " + blank + "\r\n"), std::string::npos)
+      << visible(printed.bytes);
+  EXPECT_NE(printed.bytes.find("        ( 3)  " + blank + "\r\n"), std::string::npos);
+  // Heading 1 names record 2: the text goes there, the records before it
+  // zero bytes as a record never written reads.
+  EXPECT_EQ(fileBytes("NOTES3.GDS"), std::string(60, '\0') + note("CHAPTER 1 TEST"));
+  EXPECT_EQ(fixture::titleRecord(3), titleBefore);
+}
+
+TEST_F(DescriptionsScenario, AfterALostDescriptionFileNewTextsGoPastEveryRecordNamed) {
+  // Period 1 names records 2 to 4; period 2's heading has none. The file
+  // comes back empty, its counter 0.
+  std::remove("NOTES3.GDS");
+  std::string title = titleBefore;
+  title.replace(306 + 6, 2, "  ");
+  fixture::writeRecord("GRADE3.GDS", 640, 1, title);
+  choose("2", "2\r");
+  keys.type(" ").type("FINAL PROJECT\r").type("q").type("X");
+  run();
+  EXPECT_EQ(fileBytes("NOTES3.GDS"),
+            int16Bytes(5) + std::string(58, '\0') + std::string(180, '\0') + note("FINAL PROJECT"));
+  title.replace(306 + 6, 2, int16Bytes(5));
+  EXPECT_EQ(visible(fixture::titleRecord(3)), visible(title));
+}
+
+TEST_F(DescriptionsScenario, OnlyTheTypedValues1And2Act) {
+  for (const char* selection : {"1.4\r", "2.5\r", "0\r", "3\r"}) {
+    choose("1", selection);
+    keys.then([&] {
+      EXPECT_EQ(screen.text(3, 20, 38), "*****GRADES***  MENU B  ***GRADES*****") << selection;
+    });
+    keys.type("X");
+  }
+  for (int i = 0; i < 4; ++i) runGradeSection(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(printed.bytes, "");
+  EXPECT_EQ(fileBytes("NOTES3.GDS"), notesBefore);
 }
 
 }  // namespace

@@ -210,12 +210,14 @@ bool askChange(Console& con, EditedEntry& edited, int selection) {
       edited.identifier = answer.substr(0, 1);
       return true;
     case 3: {
-      const double weight = numericValue(answer);
-      if (!(weight > 0 && weight < 1000)) {
+      // Within the range a real of 4 bytes holds before it is made one.
+      const double typed = numericValue(answer);
+      const float weight = std::fabs(typed) < 1e6 ? static_cast<float>(typed) : 0;
+      if (!isWeight(weight)) {
         con.beep();
         return false;
       }
-      edited.weight = static_cast<float>(weight);
+      edited.weight = weight;
       return true;
     }
     default: {
@@ -256,6 +258,13 @@ void changeEntry(Console& con, GradeState& state, StudentGrades& student, int co
     return;
   }
   if (!askChange(con, edited, static_cast<int>(selection))) return;
+  // A mark moves to no column in which the student has a mark already: he
+  // would hold it twice, the second mark out of every screen's and
+  // printout's reach yet counted in his average.
+  if (slotOfColumn(student, period, edited.entry(), slot) != 0) {
+    con.beep();
+    return;
+  }
 
   screen.locate(17, 1);
   removeMark(student, period, slot);

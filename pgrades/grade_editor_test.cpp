@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/failure.h"
 #include "pgrades/grade_menus.h"
 #include "pgrades/grade_test_fixture.h"
@@ -9,6 +11,8 @@
 
 namespace quorvel {
 namespace {
+
+using Files = std::map<std::string, std::string>;
 
 using fixture::entry;
 
@@ -169,8 +173,9 @@ TEST_F(GradeEditorScenario, RefusedChangesStoreNothing) {
       {"1\r", "010/05\r", 1},  // longer than the date field
       {"2\r", "T\r", 1},       // the same identifier
       {"3\r", "0\r", 1},      {"3\r", "1000\r", 1},
-      {"3\r", "-2\r", 1},     {"4\r", "40000\r", 1},  // no 2-byte integer
-      {"4\r", "8224\r", 1},                           // reads back as no mark
+      {"3\r", "-2\r", 1},     {"3\r", "999.99999\r", 1},  // 1000 as a 4-byte real
+      {"4\r", "40000\r", 1},                              // no 2-byte integer
+      {"4\r", "8224\r", 1},                               // reads back as no mark
   };
   int beeps = 0;
   for (const Case& c : cases) {
@@ -205,6 +210,64 @@ TEST_F(GradeEditorScenario, IdentifierAndWeightChangesFindAnExistingColumn) {
   expected.replace(300, 6, result(78));  // (85 + 187.5) / 3.5 = 77.9
   EXPECT_EQ(visible(fixture::gradeRecordOf(3, 1)), visible(expected));
   EXPECT_EQ(fileBytes("NOTES3.GDS").substr(0, 2), int16Bytes(4));
+}
+
+TEST_F(GradeEditorScenario, AnyWeightTheEditorTakesIsReadBackByEveryOperation) {
+  // 999.5 is taken (above 0, below 1000) and makes a new column; Menu B and
+  // the editor then open the period with it.
+  editLine("1\r");
+  keys.type("1\r").type("3\r").type("999.5\r").type("HEAVY TEST\r");
+  keys.type("X").type("\r");  // back to Menu B, the files reopened
+  keys.type("5").type("1\r").type("1\r").then([&] {
+    EXPECT_EQ(screen.text(1, 1, 27), "STUDENT #  1 ADAMS,JOHN    ");
+    EXPECT_EQ(screen.cell(2, 14).fg, 3);   // column 1 holds no mark of his now
+    EXPECT_EQ(screen.cell(2, 18).fg, 15);  // column 2, the new one, holds it
+    EXPECT_EQ(screen.text(6, 18, 3), "999");
+    EXPECT_EQ(screen.text(7, 18, 3), " 85");
+    EXPECT_EQ(screen.text(16, 58, 16), " AVERAGE =  85  ");
+  });
+  keys.type("X").type("\r").type("4").type("1\r");  // viewing reads it too
+  keys.then([&] { EXPECT_EQ(screen.text(4, 4, 13), "9/21  T 999.5"); });
+  keys.type("X").type("\r").type("X");
+  run();
+  EXPECT_EQ(fixture::titleRecord(3).substr(12, 12), entry("9/21", 'T', 4, 999.5f));
+  EXPECT_EQ(fixture::gradeRecordOf(3, 1).substr(0, 12), entry("9/21", 'T', 85, 999.5f));
+}
+
+TEST_F(GradeEditorScenario, AChangeIntoAColumnHeHoldsIsRefusedAndEveryMarkStaysWhereItWas) {
+  // ADAMS holds both 9/21 tests (weights 1 and 2) and both 10/3 items (Q
+  // and T): a new weight, identifier or date of one of them would give him
+  // the other's column twice.
+  fixture::setHeadings(3, 1,
+                       {entry("9/21", 'T', 2, 1.0f), entry("9/21", 'T', std::nullopt, 2.0f),
+                        entry("10/3", 'Q', 3, 1.0f), entry("10/3", 'T', std::nullopt, 1.0f)});
+  fixture::setEntries(3, 1, 1,
+                      {entry("9/21", 'T', 85, 1.0f), entry("9/21", 'T', 95, 2.0f),
+                       entry("10/3", 'Q', 75, 1.0f), entry("10/3", 'T', 65, 1.0f)},
+                      83);
+  const Files files = {{"GRADE3.GDS", fileBytes("GRADE3.GDS")},
+                       {"CLASS3.GDS", fileBytes("CLASS3.GDS")},
+                       {"NOTES3.GDS", fileBytes("NOTES3.GDS")}};
+  editLine("1\r");
+  keys.type("1\r").type("3\r").type("2\r");     // column 1's weight to 2
+  keys.type("3\r").type("2\r").type("T\r");     // column 3's identifier to T
+  keys.type("4\r").type("1\r").type("9/21\r");  // column 4's date to 9/21
+  keys.then([&] {
+    EXPECT_EQ(keys.beeps, 3);
+    for (const auto& [name, bytes] : files) EXPECT_EQ(fileBytes(name), bytes) << name;
+    EXPECT_EQ(screen.text(1, 1, 27), "STUDENT #  1 ADAMS,JOHN    ");  // his screen again
+  });
+  // Then the first 9/21 heading moves to 9/23: his mark of it alone follows.
+  keys.type("X").type("\r").type("5").type("2\r").type("1\r");
+  keys.type("9/23\r").type("T\r").type("1\r").type("\r").type("X");
+  run();
+  std::string adams = fixture::gradeRecordOf(3, 1);
+  EXPECT_EQ(visible(adams.substr(0, 48)),
+            visible(entry("9/21", 'T', 95, 2.0f) + entry("9/23", 'T', 85, 1.0f) +
+                    entry("10/3", 'Q', 75, 1.0f) + entry("10/3", 'T', 65, 1.0f)));
+  EXPECT_EQ(adams.substr(300, 6), result(83));
+  EXPECT_EQ(fixture::gradeRecordOf(3, 2), before[2]);
+  EXPECT_EQ(fixture::rosterAt(3, 1).entries(1), 4);
 }
 
 TEST_F(GradeEditorScenario, TwentyFiveColumnsRefuseNewHeadingsButTakeMarks) {

@@ -25,6 +25,17 @@ int nextDescriptionNumber(GradeState& state) {
   counter.bytes = notes.read(1);
   int last = noteCounter(counter);
   if (last == 0) last = 1;
+  // A counter below a record a heading names (the file was lost and created
+  // anew) would give that record to a second heading: the count goes on
+  // after the highest number named.
+  const GradeRecord title{state.files->grades.read(1)};
+  for (int period = 1; period <= 2; ++period) {
+    const int columns = std::clamp(storedColumnCount(title, period).value_or(0), 0, kMaxColumns);
+    for (int k = 1; k <= columns; ++k) {
+      const ParsedEntry heading = parseEntry(entryAt(title, period, k));
+      if (!heading.valueBlank) last = std::max<int>(last, heading.value);
+    }
+  }
   if (last < 1 || last >= 32767) {
     failDamaged(notes.name(), "the last description record is " + std::to_string(last));
   }
@@ -145,6 +156,16 @@ HeadingAnswer askHeading(Console& con, GradeState& state, RefusedDate refusedDat
   return HeadingAnswer::kDone;
 }
 
+void showTitleDuplication(Console& con) {
+  Screen& screen = con.screen;
+  screen.clear();
+  screen.locate(10, 10);
+  con.beep();
+  screen.write("TITLE DUPLICATION TRY AGAIN");
+  con.beep();
+  con.pause(2);
+}
+
 void checkHeading(Console& con, GradeState& state) {
   GradeRecord title = readTitleLine(state);
   if (!storedColumnCount(title, state.period)) {
@@ -153,13 +174,7 @@ void checkHeading(Console& con, GradeState& state) {
   for (int k = 1; k <= state.columnCount; ++k) {
     if (!sameColumn(entryAt(title, state.period, k), state.pendingHeading)) continue;
     if (state.choice == 1 && state.line == 1) {
-      Screen& screen = con.screen;
-      screen.clear();
-      screen.locate(10, 10);
-      con.beep();
-      screen.write("TITLE DUPLICATION TRY AGAIN");
-      con.beep();
-      con.pause(2);
+      showTitleDuplication(con);
       closeGradeFiles(state);
       state.headingState = GradeState::kDuplicate;
     } else {

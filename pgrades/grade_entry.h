@@ -31,6 +31,10 @@ HeadingAnswer askHeading(Console& con, GradeState& state, RefusedDate refusedDat
 // is added (after its description is asked, for choice 5).
 void checkHeading(Console& con, GradeState& state);
 
+// The refusal of a heading equal to another: "TITLE DUPLICATION TRY AGAIN"
+// at row 10 of a cleared screen between two beeps, held 2 seconds.
+void showTitleDuplication(Console& con);
+
 // Puts the pending heading into the title line `title` in date order (after
 // every heading of the same date), adds 1 to the column count and writes
 // record 1.
@@ -42,8 +46,10 @@ void insertHeading(GradeState& state, GradeRecord& title);
 void askDescription(Console& con, GradeState& state);
 
 // The number of the record the next description goes to: the description
-// counter (record 1 of the description file; 0 counts as 1) plus one. A
-// counter outside the file's range throws Failure naming the file.
+// counter (record 1 of the description file; 0 counts as 1) plus one, or
+// past the highest record a heading of either period names when the counter
+// is below it. A counter outside the file's range throws Failure naming the
+// file.
 int nextDescriptionNumber(GradeState& state);
 // Counts description record `number` as used. Called after its text is
 // stored: a stop between leaves an unused text past the counter, never a

@@ -46,15 +46,16 @@ int columnCount(const GradeState& state, const GradeRecord& title, int period) {
 
 namespace {
 
-// Weights are typed as 1 to 999; a real from the file that is not a number
-// in 0 to 999 (NaN, an infinity, a huge value) is damage, never averaged.
+// A real from the file that is no weight (NaN, an infinity, a huge value, 0)
+// is damage, never averaged.
 void checkWeights(const RecordFile& file, const GradeRecord& record, int period, int count,
                   const std::string& whose) {
   for (int k = 1; k <= count; ++k) {
     const float weight = parseEntry(entryArea(record, period), k).weight;
-    if (!(weight >= 0 && weight <= 999)) {
-      failDamaged(file.name(), whose + " has a weight that is not a number from 0 to 999 in item " +
-                                   std::to_string(k) + " of period " + std::to_string(period));
+    if (!isWeight(weight)) {
+      failDamaged(file.name(),
+                  whose + " has a weight that is not a number above 0 and below 1000 in item " +
+                      std::to_string(k) + " of period " + std::to_string(period));
     }
   }
 }
@@ -117,6 +118,11 @@ void writeStudent(GradeState& state, StudentGrades& student) {
 
 void writeRoster(GradeState& state, const StudentGrades& student) {
   state.files->roster.write(student.line, student.roster.bytes);
+}
+
+std::string readDescription(const RecordFile& notes, int number) {
+  if (number > notes.recordCount()) return std::string(NoteRecord::kTextWidth, ' ');
+  return noteText(NoteRecord{notes.read(number)});
 }
 
 std::string rightJustified2(int number) {

@@ -103,6 +103,11 @@ void writeStudent(GradeState& state, StudentGrades& student);
 // Writes the roster record back as it is.
 void writeRoster(GradeState& state, const StudentGrades& student);
 
+// The text of description record `number` (2 or more), 57 characters. A
+// record past the end of the file (one never written, or a file that was
+// missing and so created empty) reads as blanks.
+std::string readDescription(const RecordFile& notes, int number);
+
 // A number right-justified in 2 characters (line numbers, free columns).
 std::string rightJustified2(int number);
 

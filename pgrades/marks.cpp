@@ -117,9 +117,9 @@ void removeMark(StudentGrades& student, int period, int slot) {
   computeAverage(student.record, period, student.entries);
 }
 
-int slotOfColumn(const StudentGrades& student, int period, const GradeEntry& heading) {
+int slotOfColumn(const StudentGrades& student, int period, const GradeEntry& heading, int skip) {
   for (int slot = 1; slot <= student.entries; ++slot) {
-    if (sameColumn(entryAt(student.record, period, slot), heading)) return slot;
+    if (slot != skip && sameColumn(entryAt(student.record, period, slot), heading)) return slot;
   }
   return 0;
 }

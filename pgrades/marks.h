@@ -39,8 +39,9 @@ int insertMark(StudentGrades& student, int period, const GradeEntry& entry);
 void removeMark(StudentGrades& student, int period, int slot);
 
 // The first of the student's entries of `period` that is the same column as
-// `heading`; 0 when he has none.
-int slotOfColumn(const StudentGrades& student, int period, const GradeEntry& heading);
+// `heading`, the entry at `skip` left out; 0 when he has none. A mark may
+// move into a column only when he has none there other than itself.
+int slotOfColumn(const StudentGrades& student, int period, const GradeEntry& heading, int skip = 0);
 
 // Stores `entry`, a mark of the period of `state`, for `student` (his
 // record and entries in hand, the entry not among them): puts it in date

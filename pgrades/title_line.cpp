@@ -119,8 +119,26 @@ bool deleteColumn(Console& con, GradeState& state, GradeRecord title) {
   return true;
 }
 
+// Whether heading `k` changed to `heading` would be another heading of the
+// period, or a column in which a student who has a mark of heading `k` has
+// another mark: two columns would become one, each such student holding it
+// twice, and deleting it later would take the wrong marks.
+bool duplicatesAColumn(const GradeRecord& title, int period, int columns, int k,
+                       const GradeEntry& heading, const std::vector<StudentGrades>& students) {
+  for (int c = 1; c <= columns; ++c) {
+    if (c != k && sameColumn(entryAt(title, period, c), heading)) return true;
+  }
+  const GradeEntry old = entryAt(title, period, k);
+  for (const StudentGrades& student : students) {
+    const int slot = slotOfColumn(student, period, old);
+    if (slot != 0 && slotOfColumn(student, period, heading, slot) != 0) return true;
+  }
+  return false;
+}
+
 // Changes heading `k`: the new date, identifier and weight are asked; the
-// description number stays.
+// description number stays. A heading equal to another column is refused
+// ("TITLE DUPLICATION TRY AGAIN") and nothing is changed.
 void changeHeading(Console& con, GradeState& state, GradeRecord title, int k) {
   Screen& screen = con.screen;
   const int period = state.period;
@@ -136,10 +154,14 @@ void changeHeading(Console& con, GradeState& state, GradeRecord title, int k) {
   screen.writeLine();
   screen.setColor(3);
   askHeading(con, state, RefusedDate::kAskedAgain);
-  showOneMoment(screen);
-
   GradeEntry heading = state.pendingHeading;
   copyEntryValue(heading, old);
+  if (duplicatesAColumn(title, period, columns, k, heading, students)) {
+    showTitleDuplication(con);
+    return;
+  }
+  showOneMoment(screen);
+
   const float key = dateKey(entryDate(heading));
   removeEntryAt(title, period, columns, k);
   insertEntryAt(title, period, columns - 1, dateOrderSlot(title, period, columns - 1, key),

@@ -138,6 +138,34 @@ TEST_F(TitleLineScenario, ALaterDateMovesTheColumnAndEachMark) {
   EXPECT_EQ(fileBytes("CLASS3.GDS"), rosterBefore);
 }
 
+TEST_F(TitleLineScenario, AHeadingMadeEqualToAnotherIsRefusedAndADeletionTakesOnlyItsMarks) {
+  fixture::WatchedConsole w;
+  HeadlessTerminal& k = w.terminal;
+  k.type("1").type("3\r").type("5").type("2\r");
+  k.type("2\r").type("10/20\r").type("P\r").type("1\r");  // 9/12 Q made the 10/20 paper
+  k.then([&] {
+    EXPECT_EQ(fileBytes("GRADE3.GDS"), gradesBefore);
+    EXPECT_EQ(w.con.screen.text(2, 28, 15), "( 2) 9/12  Q 1 ");  // the list again, unchanged
+  });
+  k.type("-1\r").type("5\r");  // then the paper column goes
+  k.type("\r").type("X");
+  runGradeSection(w.con);
+  EXPECT_TRUE(k.scriptDone());
+  ASSERT_FALSE(w.terminal.shots.empty());
+  EXPECT_EQ(w.terminal.shots[0].seconds, 2);
+  EXPECT_EQ(w.terminal.shots[0].screen.text(10, 10, 27), "TITLE DUPLICATION TRY AGAIN");
+  EXPECT_EQ(w.terminal.beeps, 2);
+  std::string title = titleWith({heading(1), heading(2), heading(3), heading(4)});
+  title.replace(48, 12, std::string(12, ' '));
+  EXPECT_EQ(visible(fixture::titleRecord(3)), visible(title));
+  std::string adams = before[1];
+  adams.replace(36, 12, std::string(12, ' '));  // his paper mark, 100, alone went
+  adams.replace(300, 6, result(70));
+  EXPECT_EQ(visible(fixture::gradeRecordOf(3, 1)), visible(adams));
+  EXPECT_EQ(fixture::gradeRecordOf(3, 2), before[2]);  // BAKER's quiz 90 is still his
+  EXPECT_EQ(fixture::gradeRecordOf(3, 3), before[3]);
+}
+
 TEST_F(TitleLineScenario, AFailureHalfwayLeavesEveryFileAsBefore) {
   struct Case {
     const char* what;

@@ -39,6 +39,8 @@ ParsedEntry parseEntry(std::string_view area, int slot) {
   return parseEntry(entry);
 }
 
+bool isWeight(float weight) { return weight > 0 && weight < 1000; }
+
 bool sameColumn(const GradeEntry& a, const GradeEntry& b) {
   return a.bytes.compare(0, 6, b.bytes, 0, 6) == 0 && a.bytes.compare(8, 4, b.bytes, 8, 4) == 0;
 }

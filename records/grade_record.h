@@ -98,6 +98,11 @@ ParsedEntry parseEntry(const GradeEntry& entry);
 // REQUIRES: area is a 300-byte entry area, 1 <= slot <= 25.
 ParsedEntry parseEntry(std::string_view area, int slot);
 
+// The weight rule of every writer and reader: above 0 and below 1000, taken
+// as the 4-byte real that is stored (a typed 999.99999 becomes 1000 there).
+// NaN, the infinities and anything else are damage in a file.
+bool isWeight(float weight);
+
 // Two entries are the same column when their date, identifier and weight
 // bytes are equal; the grade bytes are not compared.
 bool sameColumn(const GradeEntry& a, const GradeEntry& b);

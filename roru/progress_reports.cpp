@@ -110,10 +110,10 @@ std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& no
     const ParsedEntry heading = parseEntry(pass.headings, c);
     if (heading.valueBlank || heading.value == 0) continue;
     const int number = heading.value;
-    const bool held = number >= 2 && number <= notes.recordCount();
-    requirements.push_back(Requirement{
-        c, held ? noteText(NoteRecord{notes.read(number)}) : blanks(NoteRecord::kTextWidth),
-        heading.weight});
+    // Record 1 is the counter and none lies below it: no description there.
+    requirements.push_back(
+        Requirement{c, number < 2 ? blanks(NoteRecord::kTextWidth) : readDescription(notes, number),
+                    heading.weight});
   }
   return requirements;
 }

@@ -1,0 +1,110 @@
+// The real program on real terminals (tmux): the keys of any terminal, any
+// locale, and how it starts and ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "tests/test_support.h"
+#include "tests/tmux_session.h"
+
+namespace quorvel {
+namespace {
+
+class TerminalEndToEndTest : public DataDirTest {
+ protected:
+  void SetUp() override {
+    DataDirTest::SetUp();
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  // Waits for `text`, then types `keys` (tmux key names); false, with the
+  // screen in the test's failure, when the text does not come. Menu B plays
+  // its tone before it discards the keys typed ahead, so its answer waits
+  // for the tone to end.
+  bool step(TmuxSession& session, const std::string& text, const std::string& keys) {
+    if (!session.waitFor(text)) {
+      ADD_FAILURE() << "no " << text << " on the screen:\n" << session.capture();
+      return false;
+    }
+    if (text == "MENU B") usleep(600 * 1000);
+    session.send(keys);
+    return true;
+  }
+};
+
+// The keypad's keys in application mode as xterm sends them (ESC O and a
+// letter), each digit of `mark` and then Enter, as tmux send-keys -H bytes.
+std::string keypadMark(std::string_view mark) {
+  std::string keys = "-H";
+  for (char digit : mark) keys += " 1b 4f " + std::to_string(70 + (digit - '0'));
+  return keys + " 1b 4f 4d";
+}
+
+std::string mark16(int mark) {
+  return std::string{static_cast<char>(mark & 0xFF), static_cast<char>(mark >> 8)};
+}
+
+// Under TERM=xterm-256color: marks typed on the keypad are stored, Shift-Up
+// moves through the descriptions as Up does, and ESC typed together with a
+// name (as tmux delivers them) erases what was typed before it and keeps
+// the name.
+TEST_F(TerminalEndToEndTest, KeypadMarksShiftUpAndEscapeWithTextArriveAsTyped) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
+  ASSERT_TRUE(session.startNewClass(1)) << session.capture();
+  const std::string students[] = {"41 Enter ABC Escape SMITH", "42 Enter Jones", "43 Enter Brown",
+                                  "44 Enter White"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string asked =
+        i == 0 ? "STUDENT # ?" : "ENTER DATA FOR STUDENT  " + std::to_string(i + 1);
+    ASSERT_TRUE(step(session, asked, students[i] + " Enter Ann Enter 101 Enter a Enter 12 Enter"));
+  }
+  ASSERT_TRUE(step(session, "ENTER DATA FOR STUDENT  5", "'*' Enter"));
+  // A column of marks typed on the keypad, then a second column.
+  ASSERT_TRUE(step(session, "TOUCH THE KEY OF YOUR CHOICE", "7"));
+  ASSERT_TRUE(step(session, "MENU A", "1"));
+  ASSERT_TRUE(step(session, "CLASS (1-7)", "1 Enter"));
+  const char* marks[] = {"85", "90", "100", "7"};
+  const char* names[] = {"SMITH,ANN", "JONES,ANN", "BROWN,ANN", "WHITE,ANN"};
+  struct Column {
+    const char *date, *letter, *note;
+  };
+  for (const Column& column :
+       {Column{"9/21", "T", "FIRST Space TEST"}, Column{"9/28", "Q", "QUIZ"}}) {
+    const bool first = column.letter[0] == 'T';
+    ASSERT_TRUE(step(session, "MENU B", "1"));
+    ASSERT_TRUE(step(session, "DATE IN FORM OF MONTH/DAY", std::string(column.date) + " Enter"));
+    ASSERT_TRUE(step(session, "ENTER A SINGLE LETTER", std::string(column.letter) + " Enter"));
+    ASSERT_TRUE(step(session, "WEIGHT (use 1-999", "1 Enter"));
+    ASSERT_TRUE(
+        step(session, "Enter a note that will describe", std::string(column.note) + " Enter"));
+    ASSERT_TRUE(step(session, "1. ENTER PERCENTS OR 2. ENTER RAW SCORES", "1 Enter"));
+    ASSERT_TRUE(step(session, "SAME GRADE FOR ALL STUDENTS", "N Enter"));
+    for (int i = 0; i < 4; ++i) {
+      const std::string asked =
+          "ENTER THE GRADE FOR STUDENT  " + std::to_string(i + 1) + " " + names[i];
+      ASSERT_TRUE(step(session, asked, first ? keypadMark(marks[i]) : "50 Enter"));
+    }
+  }
+  ASSERT_TRUE(step(session, "MENU B", "6"));
+  ASSERT_TRUE(step(session, "(2) EDIT AN EXISTING COMMENT", "2 Enter"));
+  ASSERT_TRUE(step(session, "THE CURRENT DESCRIPTION OF GRADE # 1 IS", "-H 1b 5b 31 3b 32 41"));
+  ASSERT_TRUE(session.waitFor("THE CURRENT DESCRIPTION OF GRADE # 2 IS")) << session.capture();
+  EXPECT_NE(session.capture().find("QUIZ"), std::string::npos) << session.capture();
+  session.send("x");
+  ASSERT_TRUE(step(session, "MENU B", "x"));
+  ASSERT_TRUE(step(session, "TOUCH THE KEY OF YOUR CHOICE", "Escape"));
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+
+  EXPECT_EQ(fileBytes("CLASS1.GDS").substr(0, 33), "00041    SMITH,ANN        101 A12");
+  const std::string grades = fileBytes("GRADE1.GDS");
+  ASSERT_EQ(grades.size(), 5u * 640);
+  const int stored[] = {85, 90, 100, 7};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(visible(grades.substr(640 * (i + 1), 8)), visible("9/21 T" + mark16(stored[i])))
+        << names[i];
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
