@@ -1,5 +1,7 @@
 #include "printout/pdf.h"
 
+#include <cstdlib>
+
 #include "base/failure.h"
 #include "console/cp437.h"
 #include "console/printer.h"
@@ -17,6 +19,11 @@ const PdfModule& pdfModule() {
 }  // namespace
 
 PaperSize systemPaperSize() { return pdfModule().systemPaperSize(); }
+
+const char* unknownPaperSetting() {
+  const char* setting = std::getenv("PAPERSIZE");
+  return setting && !pdfModule().knownPaper(setting) ? setting : nullptr;
+}
 
 std::string renderPdf(const PrintedPrintout& printout, const PaperSize& paper,
                       std::string_view title) {

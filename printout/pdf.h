@@ -20,8 +20,12 @@ struct PaperSize {
 };
 
 // The system's paper (PAPERSIZE, PAPERCONF, /etc/papersize, through
-// libpaper); Letter when none is set or the size is not one a page fits on.
+// libpaper; a PAPERSIZE that names no paper is passed over); Letter when none
+// is set or the size is not one a page fits on.
 PaperSize systemPaperSize();
+// The value of PAPERSIZE when it is set and names no paper (empty ones
+// included), which systemPaperSize passes over; nullptr otherwise.
+const char* unknownPaperSetting();
 
 // The PDF of `printout` (at least one page, a blank one when it printed
 // nothing), titled `title`. Throws Failure when cairo fails, the font file is

@@ -18,6 +18,8 @@ struct PdfModule {
                         std::string_view title, std::string& pdf);
   // As systemPaperSize().
   PaperSize (*systemPaperSize)();
+  // Whether `name` names a paper size.
+  bool (*knownPaper)(const char* name);
 };
 
 }  // namespace quorvel

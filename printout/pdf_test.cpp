@@ -291,12 +291,35 @@ TEST_F(PdfTest, AFullLineOf80Or132ColumnsFitsInsideTheMargins) {
       }
       EXPECT_GE(minX, 18);
       EXPECT_LT(maxX, page.width - 18);
-      EXPECT_GE(minY, 18);
+      EXPECT_GE(minY, 17);  // the first line's tops on the margin, the pixel above shaded
       EXPECT_LT(maxY, page.height - 18);
       EXPECT_GT(maxX - minX, 500) << line.size();
       EXPECT_GT(maxY - minY, 700);
     }
   }
+}
+
+// The print head prints a line where the paper stands, whatever the line
+// spacing: the text of the second line is drawn one spacing below the first,
+// at 1/6 inch as at 1/3 inch (ESC 3 72).
+TEST_F(PdfTest, TextStandsWhereTheHeadPrintsItUnderAnyLineSpacing) {
+  auto topOfSecondLine = [](const std::string& spacing) {
+    writeFileBytes("lines.pdf",
+                   renderPdf(interpretPrintout(spacing + "\r\nW\r\n"), PaperSize{}, ""));
+    const GreyPage page = renderGrey("lines.pdf", 144);
+    for (int y = 0; y < page.height; ++y) {
+      for (int x = 0; x < page.width; ++x) {
+        if (page.dark(x, y)) return y;
+      }
+    }
+    return -1;
+  };
+  const double scale = 144 * (792 - 36) / 792.0 / 72;  // pixels a point
+  const int sixth = topOfSecondLine(""), third = topOfSecondLine(
+                                             "\x1b"
+                                             "3H");
+  ASSERT_GT(sixth, 0);
+  EXPECT_NEAR(third - sixth, 12 * scale, 1.5);  // 1/3 - 1/6 inch: 12 points
 }
 
 TEST_F(PdfTest, EachSavedPrintoutGetsItsPdfBeside) {
