@@ -28,7 +28,26 @@ const char* unknownPaperSetting() {
 std::string renderPdf(const PrintedPrintout& printout, const PaperSize& paper,
                       std::string_view title) {
   std::string pdf;
-  const std::string error = pdfModule().render(printout, paper, title, pdf);
+  const std::string error = pdfModule().render(
+      [&](const std::function<void(PrintedPage&)>& draw) {
+        for (PrintedPage page : printout.pages) draw(page);
+      },
+      printout.pageLength, paper, title, pdf);
+  if (!error.empty()) throw Failure(error);
+  return pdf;
+}
+
+std::string renderPdfByPages(std::string_view bytes, const PaperSize& paper, std::string_view title,
+                             PrintedPrintout& printout) {
+  // A first reading for the page length in force at the end, which every
+  // page is drawn with, and for what the printout prints.
+  bool printsSomething = false;
+  printout = interpretPages(bytes, [&](PrintedPage&) { printsSomething = true; });
+  if (!printsSomething) return {};
+  std::string pdf;
+  const std::string error = pdfModule().render(
+      [&](const std::function<void(PrintedPage&)>& draw) { interpretPages(bytes, draw); },
+      printout.pageLength, paper, title, pdf);
   if (!error.empty()) throw Failure(error);
   return pdf;
 }

@@ -33,6 +33,13 @@ const char* unknownPaperSetting();
 std::string renderPdf(const PrintedPrintout& printout, const PaperSize& paper,
                       std::string_view title);
 
+// renderPdf of the printout `bytes` prints, interpreted and drawn a page at a
+// time so that one page of glyphs is held however long it is (--render of a
+// large file); `printout` gets its page length and page limit, no pages.
+// Empty, without a PDF, when it prints nothing.
+std::string renderPdfByPages(std::string_view bytes, const PaperSize& paper, std::string_view title,
+                             PrintedPrintout& printout);
+
 // The title of a printout not named by the program (for its PDF and a
 // printer's queue): "QUORVEL " and the first line of text it prints, for
 // example "QUORVEL CLASS 3 MARKING PERIOD 1".

@@ -359,8 +359,8 @@ PaperSize paperOfSystem() {
   return size;
 }
 
-std::string drawPdf(const PrintedPrintout& printout, const PaperSize& paper, std::string_view title,
-                    std::string& out) {
+std::string drawPdf(const PageSource& source, int32_t pageLength, const PaperSize& paper,
+                    std::string_view title, std::string& out) {
   const Font& font = theFont();
   if (!font.error.empty()) return font.error;
   cairo_surface_t* surface =
@@ -370,22 +370,25 @@ std::string drawPdf(const PrintedPrintout& printout, const PaperSize& paper, std
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "QUORVEL");
   cairo_t* cr = cairo_create(surface);
   {
-    const double pageLength = printout.pageLength / kUnitsPerPoint;
+    const double length = pageLength / kUnitsPerPoint;
     const double carriage = kCarriageWidth / kUnitsPerPoint;
     const double scale = std::min(
-        {1.0, (paper.width - 2 * kMargin) / carriage, (paper.height - 2 * kMargin) / pageLength});
+        {1.0, (paper.width - 2 * kMargin) / carriage, (paper.height - 2 * kMargin) / length});
     PageWriter writer(cr, font);
-    static const PrintedPage kBlank;
-    const size_t pages = std::max<size_t>(printout.pages.size(), 1);
-    for (size_t i = 0; i < pages; ++i) {
+    size_t pages = 0;
+    auto draw = [&](PrintedPage& page) {
       cairo_save(cr);
       cairo_translate(cr, (paper.width - carriage * scale) / 2,
-                      (paper.height - pageLength * scale) / 2);
+                      (paper.height - length * scale) / 2);
       cairo_scale(cr, scale / kUnitsPerPoint, scale / kUnitsPerPoint);
-      writer.page(i < printout.pages.size() ? printout.pages[i] : kBlank);
+      writer.page(page);
       cairo_restore(cr);
       cairo_show_page(cr);
-    }
+      ++pages;
+    };
+    source(draw);
+    PrintedPage blank;
+    if (pages == 0) draw(blank);
   }
   cairo_destroy(cr);
   cairo_surface_finish(surface);

@@ -1,6 +1,5 @@
 #include "printout/render_command.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,22 +40,20 @@ int renderCommand(const std::string& in, const std::string& out) {
                  kMaxInput >> 20);
     return 1;
   }
-  const PrintedPrintout printout = interpretPrintout(bytes);
-  const bool printsNothing = std::all_of(printout.pages.begin(), printout.pages.end(),
-                                         [](const PrintedPage& p) { return p.glyphs.empty(); });
-  if (printsNothing) {
-    std::fprintf(stderr, "quorvel: %s: prints nothing; no PDF made\n", in.c_str());
-    return 1;
-  }
   if (const char* paper = unknownPaperSetting()) {
     std::fprintf(stderr, "quorvel: PAPERSIZE=\"%s\" names no paper; the system's paper is used\n",
                  paper);
   }
+  PrintedPrintout printout;
   std::string pdf;
   try {
-    pdf = renderPdf(printout, systemPaperSize(), printoutTitle(bytes));
+    pdf = renderPdfByPages(bytes, systemPaperSize(), printoutTitle(bytes), printout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvel: %s: %s\n", out.c_str(), e.what());
+    return 1;
+  }
+  if (pdf.empty()) {
+    std::fprintf(stderr, "quorvel: %s: prints nothing; no PDF made\n", in.c_str());
     return 1;
   }
   try {
