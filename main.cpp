@@ -14,9 +14,11 @@
 #include "console/console.h"
 #include "console/terminal_backend.h"
 #include "exchange/class_export.h"
+#include "exchange/marks_import.h"
 #include "exchange/roster_import.h"
 #include "printout/ports.h"
 #include "printout/render_command.h"
+#include "records/backups.h"
 #include "records/file_system.h"
 #include "roru/main_menu.h"
 
@@ -45,15 +47,23 @@ std::vector<std::string> operandList(char** operands) {
 const Command kCommands[] = {
     {"--render", "IN.prn OUT.pdf", "turn a saved raw printout into a PDF", 2,
      [](char** a) { return quorvel::renderCommand(a[0], a[1]); }},
-    {"--import-roster", "CLASS FILE.csv [FOLDER] [--dry-run]",
+    {"--import-roster", "CLASS FILE.csv [FOLDER] [--dry-run] [OPTIONS]",
      "add the students of a CSV class list to a class", -1,
      [](char** a) { return quorvel::runImportRoster(operandList(a), std::cout, std::cerr); }},
+    {"--import-marks",
+     "CLASS PERIOD FILE.csv --column HEADER --date M/D --type X --weight W [FOLDER] [OPTIONS]",
+     "add a column of marks from a CSV file (a gradebook, a quiz) to a marking period", -1,
+     [](char** a) { return quorvel::runImportMarks(operandList(a), std::cout, std::cerr); }},
     {"--export", "CLASS [--format csv|xlsx] [-o FILE] [FOLDER]",
      "write a class's marks and attendance for a spreadsheet", -1,
      [](char** a) { return quorvel::runExport(operandList(a), std::cout, std::cerr); }},
     {"--check", "[--repair] [FOLDER]",
      "check the data files (--repair: mend what the other files determine)", -1,
      [](char** a) { return quorvel::runCheckCommand(operandList(a), std::cout, std::cerr); }},
+    {"--backups", "[FOLDER]", "list the copies of classes taken before big changes", -1,
+     [](char** a) { return quorvel::runBackupsCommand(operandList(a), std::cout, std::cerr); }},
+    {"--restore", "NAME [FOLDER]", "put a class back as a copy holds it", -1,
+     [](char** a) { return quorvel::runRestoreCommand(operandList(a), std::cout, std::cerr); }},
     {"--help", "", "show this help", 0, [](char**) { return help(); }},
     {"--version", "", "show the version", 0, [](char**) { return version(); }},
 };
@@ -104,6 +114,12 @@ int runCommand(int argc, char** argv) {
 int main(int argc, char** argv) {
   quorvel::ignoreFileSizeSignal();
   if (argc > 1) return runCommand(argc, argv);
+  // The record book needs a terminal it can draw on and read keys from;
+  // without one it says so at once rather than run blind.
+  if (const std::string problem = quorvel::terminalProblem(); !problem.empty()) {
+    std::fprintf(stderr, "quorvel: %s\n", problem.c_str());
+    return 2;
+  }
   std::string error;
   int status = 1;
   try {

@@ -19,6 +19,7 @@
 #include "pgrades/averages.h"
 #include "pgrades/grade_file.h"
 #include "records/attendance_record.h"
+#include "records/backups.h"
 #include "records/data_files.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
@@ -368,6 +369,24 @@ class Checker {
     }
   }
 
+  // No two headings of a period are one column: each student's mark of it
+  // would stand under both, and deleting either would take the marks of
+  // the other. Not mended: which of the two the marks are meant for is not
+  // in the files.
+  void checkHeadingsDistinct(const HeldFile& grades, const GradeRecord& title, int period,
+                             int columns) {
+    for (int k = 2; k <= columns; ++k) {
+      for (int j = 1; j < k; ++j) {
+        if (!sameColumn(entryAt(title, period, j), entryAt(title, period, k))) continue;
+        report(grades.name, 1,
+               "period " + std::to_string(period) + ": column " + std::to_string(k) + " (" +
+                   entryName(entryAt(title, period, k)) + ") is the same column as column " +
+                   std::to_string(j));
+        break;
+      }
+    }
+  }
+
   // Every mark of a student belongs to a heading of the title line, and no
   // two of his marks to the same one: a mark without its heading, or the
   // second of a column, is seen by no editor and no printout, yet counts in
@@ -409,6 +428,7 @@ class Checker {
       }
       columnsOf[period] = columns;
       checkTitleOrder(grades, title, period, columns);
+      checkHeadingsDistinct(grades, title, period, columns);
       for (int k = 1; k <= columns; ++k) {
         ParsedEntry e = parseEntry(entryArea(title, period), k);
         if (!isWeight(e.weight)) {
@@ -723,6 +743,10 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     return 1;
   }
   try {
+    if (repair && !checkDataFiles().empty()) {
+      // The classes as they were, for quorvel --restore.
+      for (char digit = '1'; digit <= '7'; ++digit) backupClass(digit, "repair");
+    }
     if (repair) {
       for (const std::string& line : repairDataFiles()) out << "repaired " << line << "\n";
     }

@@ -35,8 +35,8 @@ std::vector<Finding> checkDataFiles();
 // no mark is guessed), characters of the table of days past its count, an
 // interrupted roster rewrite (finished or dropped as the program does) and
 // other replacements a stop left before their rename (dropped). A missing
-// grade record, a slot that names none, a mark without its heading and a
-// column a student holds twice are only reported. Copies each file
+// grade record, a slot that names none, a mark without its heading, a
+// column a student holds twice and two headings alike are only reported. Copies each file
 // to NAME.bak before changing it. Returns a line per change.
 std::vector<std::string> repairDataFiles();
 

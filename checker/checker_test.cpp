@@ -199,6 +199,15 @@ std::vector<Damage> damages() {
          patch("GRADE3.GDS", 0, title.substr(12, 12) + title.substr(0, 12));
        },
        "GRADE3.GDS record 1: period 1: column 2 (9/21 T 10) is dated before column 1", true},
+      {"two headings of one column",
+       [] {
+         const std::string title = fileBytes("GRADE3.GDS").substr(0, 24);
+         std::string twin = title.substr(0, 12);
+         twin.replace(6, 2, "  ");  // without a description
+         patch("GRADE3.GDS", 0, title.substr(0, 12) + twin + title.substr(12, 12));
+         patch("GRADE3.GDS", GradeRecord::resultOffset(1), int16(3));
+       },
+       "GRADE3.GDS record 1: period 1: column 2 (9/21 T 10) is the same column as column 1", false},
       {"a heading whose description number is 0", [] { patch("GRADE3.GDS", 12 + 6, int16(0)); }, "",
        false},
       {"a partial grade record",

@@ -21,10 +21,12 @@
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
 #include "records/attendance_record.h"
+#include "records/backups.h"
 #include "records/data_files.h"
 #include "records/fault_file_system.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
+#include "records/power_cut_file_system.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
 #include "roru/school_info.h"
@@ -304,6 +306,45 @@ void expectStudentsWhole(const std::string& where, const Students& before, const
   }
 }
 
+// The real file system, its syncs left out: the stops and faults of these
+// tables keep every write that returned, and thousands of runs need not
+// wait for the disk.
+FileSystem& withoutSyncs() {
+  struct WithoutSyncs : FileSystemWrapper {
+    WithoutSyncs() : FileSystemWrapper(realFileSystem()) {}
+    int fsync(int) override { return 0; }
+  };
+  static WithoutSyncs fs;
+  return fs;
+}
+
+// The class files of class 3, its record of COUNT.GDS included.
+Files class3Of(const Files& files) {
+  Files of;
+  for (const std::string name : {"CLASS3.GDS", "GRADE3.GDS", "NOTES3.GDS", "atten3.GDS"}) {
+    if (files.count(name) != 0) of[name] = files.at(name);
+  }
+  of["COUNT.GDS record 3"] = files.count("COUNT.GDS") ? files.at("COUNT.GDS").substr(12, 6) : "";
+  return of;
+}
+
+// A backup left by the run is whole: restored, it gives back class 3 as the
+// operation found it. Returns the number of backups found.
+int expectBackupsWhole(const std::string& where, const Files& start) {
+  const std::vector<std::string> names = listBackups();
+  EXPECT_LE(names.size(), 1u) << where;
+  if (names.empty()) return 0;
+  try {
+    UseFileSystem fast(withoutSyncs());
+    restoreBackup(names.front());
+  } catch (const Failure& f) {
+    ADD_FAILURE() << where << ": " << f.what();
+    return 1;
+  }
+  EXPECT_EQ(class3Of(snapshot()), class3Of(start)) << where << ": " << names.front();
+  return 1;
+}
+
 TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
   const Files start = buildSampleClasses();
   ASSERT_TRUE(checkDataFiles().empty()) << findingText(checkDataFiles().front());
@@ -312,11 +353,11 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
   // What the runs left: every student as before, every student as after,
   // a mixture of whole students (an operation on several), and the
   // findings a stop may leave that --repair mends.
-  long asBefore = 0, asAfter = 0, mixed = 0;
+  long asBefore = 0, asAfter = 0, mixed = 0, backupsTaken = 0;
   int mendable = 0;
   for (const Operation& op : operations()) {
     restore(start);
-    FaultFileSystem counting;
+    FaultFileSystem counting(withoutSyncs());
     const long calls = runOperation(op, counting);
     ASSERT_FALSE(counting.failed() || counting.crashed());
     const std::vector<std::string> clean = problemsAfter(op);
@@ -328,7 +369,7 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
     for (long n = 1; n <= calls; ++n) {
       for (int error : {0, ENOSPC, EIO}) {
         restore(start);
-        FaultFileSystem fs;
+        FaultFileSystem fs(withoutSyncs());
         std::string failure;
         if (error == 0) {
           fs.crashAt(n);
@@ -348,7 +389,9 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
             ++completedDespiteFault;
           } else {
             const std::string cause = error == EIO ? "input/output error" : "disk full";
-            EXPECT_NE(failure.find(".GDS"), std::string::npos) << where << ": " << failure;
+            EXPECT_TRUE(failure.find(".GDS") != std::string::npos ||
+                        failure.find("backups") != std::string::npos)
+                << where << ": " << failure;
             EXPECT_NE(failure.find(cause), std::string::npos) << where << ": " << failure;
           }
         }
@@ -364,14 +407,16 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
         } else {
           ++mixed;
         }
+        backupsTaken += expectBackupsWhole(where, start);
       }
     }
   }
   std::printf(
       "crash table: %ld operations, %ld stop points, %ld faults injected (%ld of them survived by "
       "the operation itself); left as before %ld, as after %ld, whole students of both %ld; "
-      "findings --repair mends %d\n",
-      operationsRun, points, faults, completedDespiteFault, asBefore, asAfter, mixed, mendable);
+      "findings --repair mends %d; backups left whole and restored %ld\n",
+      operationsRun, points, faults, completedDespiteFault, asBefore, asAfter, mixed, mendable,
+      backupsTaken);
 }
 
 // How many columns of period 1 the title line of class 3 holds twice, and
@@ -493,6 +538,92 @@ TEST_F(CrashPointsTest, ADayAddedAfterAStopWhileAddingTheLastKeepsItsOwnDate) {
     }
   }
   EXPECT_GT(left, 0) << "no stop came before 10/20 was on file";
+}
+
+// The power cuts of a stop at a call: every write not synced lost; then, for
+// each file, each prefix of its writes kept while the other files keep all
+// of theirs.
+std::vector<std::map<std::string, size_t>> powerCuts(const std::map<std::string, size_t>& pending) {
+  std::vector<std::map<std::string, size_t>> cuts = {{}};
+  for (const auto& [path, count] : pending) {
+    for (size_t k = 0; k < count; ++k) {
+      std::map<std::string, size_t> cut = pending;
+      cut[path] = k;
+      cuts.push_back(cut);
+    }
+  }
+  return cuts;
+}
+
+TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAPowerCutAtEveryCall) {
+  const Files start = buildSampleClasses();
+  const Students before = studentsOf(start);
+  long points = 0, cuts = 0, asBefore = 0, asAfter = 0, mixed = 0, repaired = 0;
+  for (const Operation& op : operations()) {
+    restore(start);
+    PowerCutFileSystem finishing(withoutSyncs());
+    FaultFileSystem counting(finishing);
+    const long calls = runOperation(op, counting);
+    // What a finished operation wrote is on the disk.
+    for (const auto& [path, count] : finishing.unsynced()) {
+      ADD_FAILURE() << op.name << " left " << count << " writes to " << path << " unsynced";
+    }
+    const Students after = studentsOf(snapshot());
+    for (long n = 1; n <= calls; ++n) {
+      restore(start);
+      PowerCutFileSystem power(withoutSyncs());
+      std::string call;
+      {
+        FaultFileSystem fs(power);  // closes what the stop left open as it goes
+        fs.crashAt(n);
+        runOperation(op, fs);
+        call = fs.faultedCall();
+      }
+      ++points;
+      const Files stopped = snapshot();
+      for (const auto& cut : powerCuts(power.unsynced())) {
+        restore(stopped);
+        power.cut(cut);
+        ++cuts;
+        std::string where = std::string(op.name) + ", power cut at call " + std::to_string(n) +
+                            " (" + call + "), kept";
+        for (const auto& [path, k] : cut) where += " " + path + ":" + std::to_string(k);
+        for (int c = 1; c <= 7; ++c) {
+          try {
+            readClassCounts(c);       // settles a roster rewrite, as the next run does
+          } catch (const Failure&) {  // the checker names it
+          }
+        }
+        const std::vector<Finding> findings = checkDataFiles();
+        if (!findings.empty()) {
+          bool mendable = true;
+          for (const Finding& f : findings) {
+            if (!f.repairable) ADD_FAILURE() << where << ": " << findingText(f);
+            mendable = mendable && f.repairable;
+          }
+          if (!mendable) continue;
+          repairDataFiles();
+          ++repaired;
+          for (const Finding& f : checkDataFiles()) {
+            ADD_FAILURE() << where << ", after the repair: " << findingText(f);
+          }
+        }
+        const Students found = studentsOf(snapshot());
+        expectStudentsWhole(where, before, after, found);
+        if (found == before) {
+          ++asBefore;
+        } else if (found == after) {
+          ++asAfter;
+        } else {
+          ++mixed;
+        }
+      }
+    }
+  }
+  std::printf(
+      "power-cut table: %ld stop points, %ld power cuts; left as before %ld, as after %ld, whole "
+      "students of both %ld; mended by --repair %ld\n",
+      points, cuts, asBefore, asAfter, mixed, repaired);
 }
 
 }  // namespace

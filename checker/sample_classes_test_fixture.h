@@ -21,9 +21,12 @@ namespace quorvel {
 // Every file of the current directory by name.
 using Files = std::map<std::string, std::string>;
 
+// Every file of the current directory by name (not those of its folders,
+// such as backups/).
 inline Files snapshot() {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
     files[name] = fileBytes(name);
   }
@@ -33,7 +36,7 @@ inline Files snapshot() {
 // Makes the current directory hold exactly `files`.
 inline void restore(const Files& files) {
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    std::filesystem::remove(entry.path());
+    std::filesystem::remove_all(entry.path());
   }
   for (const auto& [name, bytes] : files) writeFileBytes(name, bytes);
 }

@@ -76,6 +76,9 @@ void Keyboard::flush() {
 }
 
 std::string Keyboard::editLine() {
+  // The cursor shows where the line is typed, whatever the screen had.
+  const bool cursorWasVisible = screen_.cursorVisible();
+  screen_.showCursor(true);
   std::string line;
   for (;;) {
     const char c = waitOneKey();
@@ -96,6 +99,7 @@ std::string Keyboard::editLine() {
     }
   }
   screen_.writeLine();
+  screen_.showCursor(cursorWasVisible);
   return line;
 }
 

@@ -63,7 +63,8 @@ class Keyboard {
   enum class Kind { kText, kNumber, kInteger };
   void fetch(double seconds);
   // The line editor: echoes through the screen, ENTER ends the line (and is
-  // echoed as a line break), Backspace rubs out, ESC erases the line.
+  // echoed as a line break), Backspace rubs out, ESC erases the line. The
+  // cursor is shown while the line is typed, and then as it was.
   std::string editLine();
   std::string readTyped(std::string_view prompt, bool questionMark, Kind kind, double* number);
 

@@ -52,6 +52,20 @@ TEST_F(KeyboardTest, ReadItemTrimsAndEchoes) {
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
+// The cursor shows where a line is typed, even after a menu hid it, and is
+// hidden again once the line is taken; where it was shown it stays shown.
+TEST_F(KeyboardTest, TheCursorShowsWhileALineIsTyped) {
+  for (bool visibleBefore : {false, true}) {
+    screen.showCursor(visibleBefore);
+    h.terminal.then([&] { EXPECT_TRUE(screen.cursorVisible()); }).type("42\r");
+    EXPECT_EQ(kb.readInteger("MARK ", true), 42);
+    EXPECT_EQ(screen.cursorVisible(), visibleBefore);
+    h.terminal.then([&] { EXPECT_TRUE(screen.cursorVisible()); }).type("Ann\r");
+    EXPECT_EQ(kb.readLine("NAME "), "Ann");
+    EXPECT_EQ(screen.cursorVisible(), visibleBefore);
+  }
+}
+
 TEST_F(KeyboardTest, ReadItemTakesAQuotedItemWhole) {
   h.terminal.type("\" a, b \"\r");
   EXPECT_EQ(kb.readItem("", false), " a, b ");

@@ -3,23 +3,32 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <termios.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <string>
+#include <vector>
 
+#include "base/failure.h"
 #include "console/cp437.h"
 
 #undef border  // a curses macro, and a member of Screen
+#undef bell    // terminfo macros, and members of Terminal
+#undef tone
 
 namespace quorvel {
 namespace {
@@ -28,6 +37,22 @@ namespace {
 // white) as curses colours.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// A string capability of the terminal, "" when it has none.
+std::string capability(const char* name) {
+  const char* text = tigetstr(name);
+  // tigetstr answers (char*) -1 for a name that is no string capability.
+  if (text == nullptr || reinterpret_cast<std::intptr_t>(text) == -1) return {};
+  return text;
+}
+
+// A capability with its parameters filled in, "" when the terminal has none.
+std::string capability(const char* name, int a, int b = 0) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || reinterpret_cast<std::intptr_t>(text) == -1) return {};
+  const char* filled = tiparm(text, a, b);
+  return filled ? filled : "";
+}
 
 // What the signal handlers write to put the terminal back, prepared while
 // the terminal is set up: a handler may call only async-signal-safe
@@ -38,22 +63,52 @@ termios shellModes;
 bool haveShellModes = false;
 
 void addRestoreCapability(const char* name) {
-  const char* text = tigetstr(name);
-  // tigetstr answers (char*) -1 for a name that is no string capability.
-  if (text == nullptr || reinterpret_cast<std::intptr_t>(text) == -1) return;
-  const size_t length = std::strlen(text);
-  if (restoreLength + length > sizeof restoreBytes) return;
-  std::copy(text, text + length, restoreBytes + restoreLength);
-  restoreLength += length;
+  const std::string text = capability(name);
+  if (restoreLength + text.size() > sizeof restoreBytes) return;
+  std::copy(text.begin(), text.end(), restoreBytes + restoreLength);
+  restoreLength += text.size();
 }
 
-void restoreAndExit(int signal) {
+// Set by SIGCONT: the program was stopped, and whatever ran meanwhile may
+// have changed the terminal's modes and what it shows.
+volatile sig_atomic_t continued = 0;
+
+void onContinue(int) { continued = 1; }
+
+// The handler of every signal that ends the program: the terminal is put
+// back, then the signal does what it would have done (a core dump, for
+// SIGSEGV and the like), once the handler returns.
+void restoreAndDie(int signal) {
   if (restoreLength > 0) {
     ssize_t written = ::write(STDOUT_FILENO, restoreBytes, restoreLength);
     (void)written;
   }
   if (haveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
-  _exit(128 + signal);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// The signals whose default action ends the process (SIGPIPE aside: a
+// printer that went away is a printer fault, and SIGPIPE stays ignored;
+// SIGXFSZ is ignored, a file grown past its limit being a failure).
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                              SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
+}
+
+void handleSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int sig : endingSignals()) {
+    struct sigaction before {};
+    // A signal the program was started with ignored (nohup) stays ignored.
+    if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &action, nullptr);
+  }
 }
 
 // Whether the terminal is at the other end of a network connection (ssh),
@@ -73,10 +128,37 @@ double now() {
 
 }  // namespace
 
+std::string terminalProblem() {
+  if (isatty(STDIN_FILENO) == 0)
+    return "standard input is not a terminal (quorvel runs in a terminal window)";
+  if (isatty(STDOUT_FILENO) == 0)
+    return "standard output is not a terminal (quorvel runs in a terminal window)";
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return "TERM is not set: the type of the terminal is unknown";
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK)
+    return "unknown terminal type \"" + std::string(term) + "\" (TERM)";
+  const char* cup = tigetstr("cup");
+  const bool placesCursor = cup != nullptr && reinterpret_cast<std::intptr_t>(cup) != -1 &&
+                            tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  del_curterm(cur_term);
+  if (!placesCursor)
+    return "the terminal \"" + std::string(term) + "\" (TERM) cannot place the cursor";
+  return {};
+}
+
 TerminalBackend::TerminalBackend() {
   std::setlocale(LC_ALL, "");
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
-  initscr();
+  // The window's size is the terminal's own, never LINES and COLUMNS of the
+  // environment (often left from another window), at the start or after a
+  // resize. (use_env(FALSE) would keep curses from following a resize.)
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) throw Failure("cannot use the terminal (TERM)");
+  askForFullSize();
   cbreak();
   noecho();
   nonl();
@@ -95,124 +177,199 @@ TerminalBackend::TerminalBackend() {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
     def_prog_mode();
   }
+  // An update is written whole, in one go: curses does not look for typed
+  // keys between its lines (a poll a line) to put the rest off.
+  typeahead(-1);
   for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
-  if (has_colors()) {
-    start_color();
-    manyColours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
-    const int foregrounds = manyColours_ ? 16 : 8;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < foregrounds; ++fg) {
-        int index = bg * foregrounds + (fg ^ 7);
-        if (index == 0) continue;  // pair 0 is white on black already
-        short colour = static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0));
-        init_pair(static_cast<short>(index), colour, kCursesColour[bg]);
-      }
-    }
-  }
-  for (int fg = 0; fg < 32; ++fg) {
-    for (int bg = 0; bg < 8; ++bg) {
-      int attributes = 0;
-      const int pair = pairFor(fg, bg, &attributes);
-      styles_[fg][bg] = Style{static_cast<attr_t>(attributes), static_cast<short>(pair)};
-    }
-  }
+  setUpOutput();
+  handleSignals(restoreAndDie);
+  // Without SA_RESTART, so that a key read waiting when the program goes on
+  // returns, and the screen is drawn anew.
   struct sigaction action {};
-  action.sa_handler = restoreAndExit;
+  action.sa_handler = onContinue;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  sigaction(SIGCONT, &action, nullptr);
 }
 
 TerminalBackend::~TerminalBackend() {
+  handleSignals(SIG_DFL);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  sigaction(SIGCONT, &action, nullptr);
+  out_ = codes_.normal + codes_.cursorOn;
+  writeOut();
   endwin();
+  delscreen(screen_);
 }
 
-int TerminalBackend::pairFor(int fg, int bg, int* attributes) const {
-  // Asked once per colour pair, when the terminal is set up (see styles_).
-  if (fg >= 16) *attributes |= A_BLINK;
-  fg &= 15;
-  if (!has_colors()) {
-    if (bg != 0) *attributes |= A_REVERSE;
-    if (fg >= 8) *attributes |= A_BOLD;
-    return 0;
-  }
-  if (manyColours_) return bg * 16 + (fg ^ 7);
-  if (fg >= 8) *attributes |= A_BOLD;
-  return bg * 8 + ((fg & 7) ^ 7);
-}
-
-void TerminalBackend::drawCell(int y, int x, const Cell& c) {
-  cchar_t cc;
-  wchar_t text[2] = {static_cast<wchar_t>(cp437Glyph(c.ch)), 0};
-  const Style& style = styles_[c.fg & 31][c.bg & 7];
-  attr_t attributes = style.attributes;
-  // A blank in the last cell of the window is drawn bold, which looks the
-  // same. At every update curses compares the rows at the bottom of the
-  // window, cell by cell, with that last cell, looking for blank rows it
-  // could clear at once; a last cell unlike the rest of its row ends that
-  // search at once instead of after every blank row (in a large window, all
-  // the rows of the border below the screen: most of the work of an update).
-  if (c.ch == ' ' && y == LINES - 1 && x == COLS - 1) attributes |= A_BOLD;
-  setcchar(&cc, text, attributes, style.pair, nullptr);
-  mvadd_wch(y, x, &cc);  // ERR at the last cell of the window, drawn all the same
-}
-
-void TerminalBackend::draw(const Screen& screen) {
-  // Only what changed since the last time is drawn; when nothing did, the
-  // terminal is not written to. doupdate with nothing to do only takes in a
-  // window resize that came meanwhile (curses notices one there or in a key
-  // read that was waiting when it came).
-  const bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
-  if (sameWindow && sameOnTerminal(screen, shown_)) {
-    doupdate();
-    return;
-  }
-  const bool small = LINES < Screen::kRows || COLS < Screen::kColumns;
-  if (small) {
-    if (sameWindow) {
-      doupdate();
+void TerminalBackend::askForFullSize() {
+  // Most terminals open at 80 x 24. xterm and those like it change their
+  // size when asked (CSI 8 ; rows ; columns t); the others ignore the
+  // request. The answer, a new window size, comes at once where it comes.
+  if (LINES >= Screen::kRows && COLS >= Screen::kColumns) return;
+  const int rows = std::max(LINES, Screen::kRows);
+  const int width = std::max(COLS, Screen::kColumns);
+  const std::string request = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(width) + "t";
+  ssize_t written = ::write(STDOUT_FILENO, request.data(), request.size());
+  (void)written;
+  for (int i = 0; i < 20; ++i) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row >= rows &&
+        size.ws_col >= width) {
+      resize_term(size.ws_row, size.ws_col);
       return;
     }
-    erase();
-    curs_set(0);
-    std::string notice = "Please make this window at least 80 x 25 (it is " + std::to_string(COLS) +
-                         " x " + std::to_string(LINES) + ")";
-    mvaddnstr(0, 0, notice.c_str(), COLS);
+    napms(10);
+  }
+}
+
+void TerminalBackend::takeInContinue() {
+  // After a stop the shell has had the terminal: the program's modes are
+  // set again and the whole window drawn anew.
+  if (continued == 0) return;
+  continued = 0;
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  shownValid_ = false;
+}
+
+void TerminalBackend::setUpOutput() {
+  codes_.normal = capability("sgr0");
+  codes_.cup = capability("cup");
+  codes_.clear = capability("clear");
+  codes_.cursorOn = capability("cnorm");
+  codes_.cursorOff = capability("civis");
+  // A terminal that wraps at the last column and cannot hold the cursor
+  // there scrolls when the last cell of the window is written.
+  codes_.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  const int colours = tigetnum("colors");
+  const bool coloured = colours >= 8 && !capability("setaf", 1).empty();
+  const bool manyColours = colours >= 16;
+  for (int fg = 0; fg < 32; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      // Each style from scratch: normal, then the attributes and colours.
+      std::string& code = codes_.style[fg][bg];
+      code = codes_.normal;
+      const int colour = fg & 15;
+      if (fg >= 16) code += capability("blink");
+      if (!coloured) {
+        if (colour >= 8) code += capability("bold");
+        if (bg != 0) code += capability("rev");
+        continue;
+      }
+      if (colour >= 8 && !manyColours) code += capability("bold");
+      const int bright = colour >= 8 && manyColours ? 8 : 0;
+      code += capability("setaf", kCursesColour[colour & 7] + bright);
+      code += capability("setab", kCursesColour[bg]);
+    }
+  }
+  // The bytes of each glyph in the terminal's character set; "?" for one it
+  // cannot show.
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto glyph = static_cast<wchar_t>(cp437Glyph(static_cast<uint8_t>(byte)));
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const size_t length = std::wcrtomb(bytes, glyph, &state);
+    codes_.glyph[byte] = length == static_cast<size_t>(-1) ? "?" : std::string(bytes, length);
+    codes_.narrow[byte] = ::wcwidth(glyph) == 1;
+  }
+}
+
+void TerminalBackend::moveTo(int y, int x) {
+  if (y == atRow_ && x == atColumn_) return;
+  const char* move = codes_.cup.empty() ? nullptr : tiparm(codes_.cup.c_str(), y, x);
+  if (move != nullptr) out_ += move;
+  atRow_ = y;
+  atColumn_ = x;
+}
+
+void TerminalBackend::put(int y, int x, const Cell& c) {
+  if (y == LINES - 1 && x == COLS - 1 && codes_.lastCellScrolls) return;
+  moveTo(y, x);
+  const int style = (c.fg & 31) * 8 + (c.bg & 7);
+  if (style != styleNow_) {
+    out_ += codes_.style[c.fg & 31][c.bg & 7];
+    styleNow_ = style;
+  }
+  out_ += codes_.glyph[c.ch];
+  // Past the last column, or after a glyph the terminal shows wider or
+  // narrower than a cell, where the cursor stands is not known.
+  atColumn_ = x + 1 < COLS && codes_.narrow[c.ch] ? x + 1 : -1;
+}
+
+void TerminalBackend::writeOut() {
+  size_t done = 0;
+  while (done < out_.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, out_.data() + done, out_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the terminal is gone: nothing more can be shown
+    done += static_cast<size_t>(n);
+  }
+  out_.clear();
+}
+
+void TerminalBackend::draw(const Screen& screen, bool beforeKey) {
+  takeInContinue();
+  // Only what changed since the last time is drawn, in one write; when
+  // nothing did, the terminal is not touched at all (a printed line, a
+  // pause or a tone then costs no system call), except before a key is
+  // waited for: there doupdate, with nothing to write, takes in a window
+  // resize that came meanwhile (curses notices one there or in a key read
+  // that was waiting when it came). Curses itself draws nothing: its model
+  // of the window stays blank, and the cells are written here.
+  const bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
+  const bool small = LINES < Screen::kRows || COLS < Screen::kColumns;
+  if (sameWindow && (small || sameOnTerminal(screen, shown_))) {
+    if (beforeKey) doupdate();
+    return;
+  }
+  const bool full = !sameWindow || (screen.border() & 7) != (shown_.border() & 7);
+  if (full) {
+    // Whatever curses has to write after a resize goes first.
     refresh();
-    shownValid_ = true;
-    shownLines_ = LINES;
-    shownColumns_ = COLS;
+    out_ += codes_.normal + codes_.clear;
+    styleNow_ = -1;
+    atRow_ = atColumn_ = -1;
+  }
+  shownValid_ = true;
+  shownLines_ = LINES;
+  shownColumns_ = COLS;
+  if (small) {
+    const std::string notice = "Please make this window at least 80 x 25 (it is " +
+                               std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
+    moveTo(0, 0);
+    out_ += notice.substr(0, static_cast<size_t>(COLS));
+    atRow_ = -1;
+    out_ += codes_.cursorOff;
+    writeOut();
     shown_ = Screen();
     return;
   }
   const int top = (LINES - Screen::kRows) / 2;
   const int left = (COLS - Screen::kColumns) / 2;
-  const bool full = !sameWindow || (screen.border() & 7) != (shown_.border() & 7);
-  if (full) {
-    erase();
-    if (LINES > Screen::kRows || COLS > Screen::kColumns) {
-      Cell blank{' ', 0, static_cast<uint8_t>(screen.border() & 7)};
-      for (int y = 0; y < LINES; ++y)
-        for (int x = 0; x < COLS; ++x) drawCell(y, x, blank);
+  if (full && (LINES > Screen::kRows || COLS > Screen::kColumns)) {
+    // The border: the window around the screen in its colour.
+    const Cell blank{' ', 0, static_cast<uint8_t>(screen.border() & 7)};
+    for (int y = 0; y < LINES; ++y) {
+      const bool screenRow = y >= top && y < top + Screen::kRows;
+      for (int x = 0; x < COLS; ++x) {
+        if (screenRow && x == left) x += Screen::kColumns;
+        if (x < COLS) put(y, x, blank);
+      }
     }
   }
   for (int row = 1; row <= Screen::kRows; ++row) {
     if (!full && screen.sameRow(shown_, row)) continue;
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& c = screen.cell(row, column);
-      if (full || !(c == shown_.cell(row, column))) drawCell(top + row - 1, left + column - 1, c);
+      if (full || !(c == shown_.cell(row, column))) put(top + row - 1, left + column - 1, c);
     }
   }
   if (full || screen.cursorVisible() != shown_.cursorVisible())
-    curs_set(screen.cursorVisible() ? 1 : 0);
-  move(top + screen.cursorRow() - 1, left + screen.cursorColumn() - 1);
-  refresh();
+    out_ += screen.cursorVisible() ? codes_.cursorOn : codes_.cursorOff;
+  moveTo(top + screen.cursorRow() - 1, left + screen.cursorColumn() - 1);
+  writeOut();
   shown_ = screen;
-  shownValid_ = true;
-  shownLines_ = LINES;
-  shownColumns_ = COLS;
 }
 
 std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds) {
@@ -222,7 +379,7 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
       if (!decoded->refused) return decoded->key;
       bell(screen);  // no such character on the PC
     }
-    draw(screen);
+    draw(screen, true);
     // The rest of an escape sequence or of a character comes at once, or
     // within the quiet time after its last byte; when it does not, what
     // came is a key of its own (ESC alone) or is dropped.
@@ -255,7 +412,7 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
 }
 
 void TerminalBackend::wait(const Screen& screen, double seconds) {
-  draw(screen);
+  draw(screen, false);
   if (seconds > 0) napms(static_cast<int>(std::lround(seconds * 1000)));
 }
 
@@ -265,7 +422,7 @@ void TerminalBackend::tone(const Screen& screen, int, double ticks) {
 }
 
 void TerminalBackend::bell(const Screen& screen) {
-  draw(screen);
+  draw(screen, false);
   beep();
   napms(static_cast<int>(std::lround(kBeepSeconds * 1000)));
 }

@@ -1,21 +1,33 @@
 // The real terminal, through ncursesw: the only file that owns the terminal.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "console/key_decoder.h"
 #include "console/terminal.h"
 
+struct screen;  // curses' own
+
 namespace quorvel {
+
+// Why the program cannot run on the terminal it was started from: standard
+// input or output is not a terminal, TERM names no known terminal, or one
+// that cannot place the cursor (dumb, hardcopy). Empty when it can.
+std::string terminalProblem();
 
 // Draws the 80 x 25 screen model in the terminal (centred, inside the border
 // colour, when the window is larger; a notice asking for a larger window when
 // it is smaller), every byte as its PC glyph. Keys arrive as PC keys. Waits
-// sleep. The terminal is restored when the object goes, and on SIGINT,
-// SIGTERM, SIGHUP or SIGQUIT. Every byte the terminal sends goes through
+// sleep. The terminal is restored when the object goes, and before any
+// signal ends the program; after a stop (SIGCONT) the whole window is drawn
+// anew. Every byte the terminal sends goes through
 // KeyDecoder (curses decodes no key), so that every terminal's keys arrive
 // as the same PC keys, and bytes that are not UTF-8 as the characters an
 // 8-bit terminal means by them. Flow control is off: Ctrl-S is a key.
 class TerminalBackend : public Terminal {
  public:
+  // REQUIRES: terminalProblem() is empty.
   TerminalBackend();
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -25,18 +37,34 @@ class TerminalBackend : public Terminal {
   void wait(const Screen& screen, double seconds) override;
   void tone(const Screen& screen, int hz, double ticks) override;
   void bell(const Screen& screen) override;
-  void show(const Screen& screen) override { draw(screen); }
+  void show(const Screen& screen) override { draw(screen, false); }
   double secondsSinceMidnight() override;
 
  private:
-  void draw(const Screen& screen);
-  void drawCell(int y, int x, const Cell& cell);
-  int pairFor(int fg, int bg, int* attributes) const;
+  void askForFullSize();
+  void takeInContinue();
+  // Shows `screen`; `beforeKey`: a key is waited for next.
+  void draw(const Screen& screen, bool beforeKey);
+  // The terminal's codes for what draw writes (codes_).
+  void setUpOutput();
+  // Adds to out_ the cursor's move to row `y`, column `x` of the window (from
+  // 0), unless it stands there.
+  void moveTo(int y, int x);
+  // Adds to out_ cell `c` at row `y`, column `x` of the window.
+  void put(int y, int x, const Cell& c);
+  // Writes out_ to the terminal and empties it.
+  void writeOut();
 
-  // The curses attributes and colour pair of each foreground and background.
-  struct Style {
-    unsigned attributes = 0;
-    short pair = 0;
+  // What the terminal is sent, from its terminfo description.
+  struct Codes {
+    std::string normal;  // all attributes off
+    std::string clear;   // the window cleared, the cursor at the top left
+    std::string cup;     // the cursor moved (parameters: row, column)
+    std::string cursorOn, cursorOff;
+    std::string style[32][8];            // normal, then a foreground and background
+    std::array<std::string, 256> glyph;  // each byte's glyph
+    std::array<bool, 256> narrow{};      // the glyph takes one cell
+    bool lastCellScrolls = false;        // writing the window's last cell scrolls it
   };
 
   // How long after a byte of an escape sequence the next may take to come:
@@ -45,9 +73,13 @@ class TerminalBackend : public Terminal {
   static constexpr int kQuietMs = 100;
   static constexpr int kRemoteQuietMs = 300;
 
+  struct screen* screen_ = nullptr;
   int quietMs_ = kQuietMs;
-  bool manyColours_ = false;
-  Style styles_[32][8];
+  Codes codes_;
+  std::string out_;  // what the next write sends
+  // Where the terminal's cursor stands (-1: not known) and the style in
+  // force (-1: not known).
+  int atRow_ = -1, atColumn_ = -1, styleNow_ = -1;
   KeyDecoder decoder_;
   // What the window shows now, and the window size it was drawn for.
   Screen shown_;

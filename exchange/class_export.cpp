@@ -52,21 +52,31 @@ std::string headingTitle(int period, const GradeEntry& heading,
 }
 
 // The semester average as the semester grading left it. The grading stamps
-// its weights into every component that has a mark; a semester field still
+// its weights into every component that has a mark, and a period average
+// stored afterwards is stored without the stamp. A semester field still
 // holding the zero bytes of a new student's record, with no component so
 // stamped, was never computed and is empty (a computed average of 0 is
-// stamped).
-SheetCell semesterCell(const GradeRecord& record) {
-  if (semesterFieldZero(record)) {
-    bool marked = false, stamped = true;
-    for (int period = 1; period <= 3; ++period) {
-      if (!hasMark(record, period)) continue;
-      marked = true;
-      if (!hasResultWeight(record, period)) stamped = false;
+// stamped); a semester average with a marked component unstamped is older
+// than that component: `stale` names the component.
+SheetCell semesterCell(const GradeRecord& record, std::string& stale) {
+  bool marked = false, stamped = false;
+  stale.clear();
+  for (int period = 1; period <= 3; ++period) {
+    if (!hasMark(record, period)) continue;
+    marked = true;
+    if (hasResultWeight(record, period)) {
+      stamped = true;
+    } else if (stale.empty()) {
+      stale = period == 3 ? "the examination mark"
+                          : "the period " + std::to_string(period) + " average";
     }
-    if (!marked || !stamped) return SheetCell::empty();
   }
-  return hasMark(record, 4) ? SheetCell::ofNumber(markOf(record, 4)) : SheetCell::empty();
+  if (!hasMark(record, 4)) return SheetCell::empty();
+  if (semesterFieldZero(record) && (!marked || !stamped)) {
+    stale.clear();  // never computed
+    return SheetCell::empty();
+  }
+  return stale.empty() ? SheetCell::ofNumber(markOf(record, 4)) : SheetCell::empty();
 }
 
 SheetCell markCell(const GradeRecord& record, int period) {
@@ -77,16 +87,6 @@ SheetCell markCell(const GradeRecord& record, int period) {
 SheetCell textCell(const std::string& stored) {
   std::string text = fieldText(stored);
   return text.empty() ? SheetCell::empty() : SheetCell::ofText(std::move(text));
-}
-
-// The grade level is a number as typed ("12"); other texts stay texts.
-SheetCell gradeLevelCell(const std::string& stored) {
-  std::string text = fieldText(stored);
-  if (!text.empty() &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return SheetCell::ofNumber(std::stod(text));
-  }
-  return textCell(stored);
 }
 
 // A two-character month or day form ("9" stored as " 9") as written.
@@ -103,7 +103,7 @@ std::string numberText(double value) {
 
 }  // namespace
 
-ClassTables readClassTables(int classNumber) {
+ClassTables readClassTables(int classNumber, int onlyPeriod) {
   const char digit = static_cast<char>('0' + classNumber);
   // Reading the counters settles the roster against them: it holds a record
   // for every student, each with its own slot.
@@ -166,7 +166,7 @@ ClassTables readClassTables(int classNumber) {
     std::vector<SheetCell> row = {
         SheetCell::ofNumber(line),         textCell(student.studentNumber()),
         textCell(student.studentName()),   textCell(student.homeroom()),
-        textCell(student.counselorCode()), gradeLevelCell(student.gradeLevel())};
+        textCell(student.counselorCode()), textCell(student.gradeLevel())};
     for (int period = 1; period <= 2; ++period) {
       const int entries = student.entries(period);
       if (entries < 0 || entries > GradeRecord::kEntriesPerPeriod) {
@@ -188,7 +188,15 @@ ClassTables readClassTables(int classNumber) {
       row.push_back(markCell(record, period));
     }
     row.push_back(markCell(record, 3));
-    row.push_back(semesterCell(record));
+    std::string stale;
+    row.push_back(semesterCell(record, stale));
+    if (!stale.empty()) {
+      tables.warnings.push_back("line " + std::to_string(line) + ", " +
+                                fieldText(student.studentName()) + ": the semester average " +
+                                std::to_string(markOf(record, 4)) + " is older than " + stale +
+                                ", stored after it; it is exported empty (the semester grades "
+                                "of Menu B compute it anew)");
+    }
 
     std::vector<SheetCell> dayRow = {row[0], row[1], row[2]};
     AttendanceRecord marks = blankAttendanceRecord();
@@ -203,17 +211,32 @@ ClassTables readClassTables(int classNumber) {
     tables.marks.rows.push_back(std::move(row));
     tables.attendance.rows.push_back(std::move(dayRow));
   }
+  if (onlyPeriod != 0) {
+    // The columns kept: the roster's, the period's, absences and tardies.
+    const size_t rosterColumns = 6, first = headings[1].size() + 1, second = headings[2].size() + 1;
+    const size_t from = onlyPeriod == 1   ? rosterColumns
+                        : onlyPeriod == 2 ? rosterColumns + first
+                                          : rosterColumns + first + second;
+    const size_t to = from + (onlyPeriod == 1 ? first : onlyPeriod == 2 ? second : 2);
+    for (std::vector<SheetCell>& row : tables.marks.rows) {
+      std::vector<SheetCell> kept(row.begin(), row.begin() + rosterColumns);
+      kept.insert(kept.end(), row.begin() + static_cast<long>(from),
+                  row.begin() + static_cast<long>(to));
+      kept.insert(kept.end(), row.end() - 2, row.end());
+      row = std::move(kept);
+    }
+  }
   return tables;
 }
 
-std::string csvTable(const Table& table) {
+std::string csvTable(const Table& table, char separator) {
   std::string out = "\xEF\xBB\xBF";
   for (const std::vector<SheetCell>& row : table.rows) {
     for (size_t c = 0; c < row.size(); ++c) {
-      if (c > 0) out += ',';
+      if (c > 0) out += separator;
       const SheetCell& cell = row[c];
       if (cell.kind == SheetCell::Kind::kNumber) out += numberText(cell.number);
-      if (cell.kind == SheetCell::Kind::kText) out += csvField(guardedText(cell.text));
+      if (cell.kind == SheetCell::Kind::kText) out += csvField(guardedText(cell.text), separator);
     }
     out += "\r\n";
   }
@@ -243,8 +266,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorvel --export CLASS [--format csv|xlsx] [-o FILE] [FOLDER]\n"
+    "         [--period 1|2|3] [--delimiter ';']\n"
     "  writes class CLASS (1-7) of the record book in FOLDER (the current directory when none\n"
-    "  is given) for a spreadsheet: a workbook, or two CSV files (FILE and FILE-attendance)\n";
+    "  is given) for a spreadsheet: a workbook, or two CSV files (FILE and FILE-attendance);\n"
+    "  -o - writes the marks as CSV to standard output; --period 1 or 2 only that marking\n"
+    "  period's marks, 3 the examination and the semester average\n";
 
 bool endsWithGds(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
@@ -257,11 +283,17 @@ bool endsWithGds(const std::string& path) {
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string format;
   std::string output;
+  std::string period;
+  std::string delimiter = ",";
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--format" || a == "-o") && i + 1 < args.size()) {
-      (a == "-o" ? output : format) = args[++i];
+    if ((a == "--format" || a == "-o" || a == "--period" || a == "--delimiter") &&
+        i + 1 < args.size()) {
+      (a == "-o"         ? output
+       : a == "--format" ? format
+       : a == "--period" ? period
+                         : delimiter) = args[++i];
     } else if (a.rfind("--format=", 0) == 0) {
       format = a.substr(9);
     } else if (a.size() > 1 && a[0] == '-') {
@@ -283,6 +315,20 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "quorvel: the format is csv or xlsx, not \"" << format << "\"\n" << kUsage;
     return 2;
   }
+  if (delimiter == "\\t" || delimiter == "tab") delimiter = "\t";
+  if (delimiter != "," && delimiter != ";" && delimiter != "\t") {
+    err << "quorvel: the delimiter is ',', ';' or tab, not \"" << delimiter << "\"\n" << kUsage;
+    return 2;
+  }
+  if (!period.empty() && period != "1" && period != "2" && period != "3") {
+    err << "quorvel: the period is 1, 2 or 3, not \"" << period << "\"\n" << kUsage;
+    return 2;
+  }
+  const bool toStandardOutput = output == "-";
+  if (toStandardOutput && format == "xlsx") {
+    err << "quorvel: a workbook is not written to standard output; name a file with -o\n";
+    return 2;
+  }
   const int classNumber = classArgument(positional[0]);
   if (classNumber == 0) {
     err << "quorvel: the class must be a number from 1 to 7, not \"" << positional[0] << "\"\n";
@@ -300,21 +346,25 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   try {
     const std::string outputPath = absolutePath(output);
     const std::string secondPath = absolutePath(second);
-    if (!std::filesystem::is_directory(std::filesystem::path(outputPath).parent_path())) {
+    if (!toStandardOutput &&
+        !std::filesystem::is_directory(std::filesystem::path(outputPath).parent_path())) {
       failFile(output, "no such folder");
     }
     ClassTables tables;
     {
       DataFolder data(folder);
       startedClassCounts(classNumber, folder);
-      tables = readClassTables(classNumber);
+      tables = readClassTables(classNumber, period.empty() ? 0 : period[0] - '0');
     }
-    if (format == "xlsx") {
+    for (const std::string& w : tables.warnings) err << "quorvel: warning: " << w << "\n";
+    if (toStandardOutput) {
+      out << csvTable(tables.marks, delimiter[0]);
+    } else if (format == "xlsx") {
       writeWorkbook({&tables.marks, &tables.attendance}, outputPath);
       out << "class " << classNumber << ": wrote " << output << "\n";
     } else {
-      replaceWholeFile(outputPath, csvTable(tables.marks), 0666);
-      replaceWholeFile(secondPath, csvTable(tables.attendance), 0666);
+      replaceWholeFile(outputPath, csvTable(tables.marks, delimiter[0]), 0666);
+      replaceWholeFile(secondPath, csvTable(tables.attendance, delimiter[0]), 0666);
       out << "class " << classNumber << ": wrote " << output << " and " << second << "\n";
     }
     return 0;

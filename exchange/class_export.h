@@ -1,5 +1,6 @@
 // A class as the teacher sees it in the program, for a spreadsheet:
-// `quorvel --export CLASS [--format csv|xlsx] [-o FILE] [FOLDER]`.
+// `quorvel --export CLASS [--format csv|xlsx] [-o FILE|-] [--period 1|2|3]
+// [--delimiter C] [FOLDER]`.
 #pragma once
 
 #include <ostream>
@@ -38,16 +39,27 @@ struct Table {
 struct ClassTables {
   Table marks;
   Table attendance;
+  // One line for each semester average left empty because a mark it is
+  // made of was stored after it.
+  std::vector<std::string> warnings;
 };
 
-// Reads class `classNumber` from the data directory; writes nothing.
+// Reads class `classNumber` from the data directory; writes nothing. With
+// `onlyPeriod` 1 or 2 the marks table holds the roster columns, the columns
+// and average of that marking period, and the counts of absences and
+// tardies; with 3, the examination and the semester average instead.
+// Student numbers and grade levels are the stored texts ("09" stays "09").
+// A semester average is empty when it was never computed, or when a period
+// average or the examination mark it is made of lacks the semester
+// grading's weight stamp (it was stored after the semester average).
 // REQUIRES: the class has been started (startedClassCounts). A damaged file
 // throws Failure naming it.
-ClassTables readClassTables(int classNumber);
+ClassTables readClassTables(int classNumber, int onlyPeriod = 0);
 
-// RFC 4180 text in UTF-8 with a byte-order mark, CRLF line ends; text cells
-// kept from running as formulas (guardedText).
-std::string csvTable(const Table& table);
+// RFC 4180 text in UTF-8 with a byte-order mark, CRLF line ends, fields
+// separated by `separator`; text cells kept from running as formulas
+// (guardedText).
+std::string csvTable(const Table& table, char separator = ',');
 
 // Writes a workbook with one sheet per table, numbers stored as numbers,
 // text cells as text, the header row frozen, to `path` (through a temporary

@@ -62,7 +62,7 @@ ClassTables expectedTables(const fx::MarkedClass& shape) {
                           C::ofText(fx::storedNameOf(line)),
                           C::ofText(fx::homeroomOf(line)),
                           C::ofText("C"),
-                          C::ofNumber(fx::gradeLevelOf(line))};
+                          C::ofText(std::to_string(fx::gradeLevelOf(line)))};
     for (int p = 1; p <= 2; ++p) {
       for (int j = 1; j <= shape.items; ++j) row.push_back(optional(fx::markOf(line, p, j)));
       row.push_back(optional(fx::averageOf(line, p)));
@@ -201,11 +201,9 @@ TEST_F(ClassExportTest, ASemesterAverageNeverComputedIsEmpty) {
   for (size_t slot : {2u, 3u}) {
     const size_t at = (slot - 1) * 640;
     grades.replace(at + 618, 2, std::string(2, '\0'));
-    if (slot == 3) {
-      for (size_t result : {300u, 606u, 612u}) {
-        if (grades.substr(at + result, 2) != "  ")
-          grades.replace(at + result + 2, 4, real32Bytes(1.0f));
-      }
+    for (size_t result : {300u, 606u, 612u}) {
+      if (grades.substr(at + result, 2) != "  ")
+        grades.replace(at + result + 2, 4, slot == 3 ? real32Bytes(1.0f) : std::string(4, ' '));
     }
   }
   writeFileBytes("GRADE1.GDS", grades);
@@ -214,6 +212,57 @@ TEST_F(ClassExportTest, ASemesterAverageNeverComputedIsEmpty) {
   ASSERT_EQ(tables.marks.rows[0][semester].text, "Semester average");
   EXPECT_EQ(tables.marks.rows[1][semester], SheetCell::empty());
   EXPECT_EQ(tables.marks.rows[2][semester], SheetCell::ofNumber(0));
+}
+
+// A period average stored after the semester grading has no weight stamp:
+// the semester average it was made of is stale, exported empty and named.
+TEST_F(ClassExportTest, ASemesterAverageOlderThanAPeriodAverageIsEmptyAndNamed) {
+  fx::writeMarkedClass(1, {4, 2, 0});
+  std::string grades = fileBytes("GRADE1.GDS");
+  const size_t line3 = 3 * 640;  // slot 4
+  ASSERT_NE(grades.substr(line3 + 606, 2), "  ");
+  grades.replace(line3 + 606 + 2, 4, std::string(4, ' '));  // period 2 stored again
+  writeFileBytes("GRADE1.GDS", grades);
+  const CommandRun run = exportWith({"1", "-o", "-"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "quorvel: warning: line 3, PUPIL3,ANN: the semester average " +
+                         std::to_string(*fx::semesterOf(3)) +
+                         " is older than the period 2 average, stored after it; it is exported "
+                         "empty (the semester grades of Menu B compute it anew)\n");
+  const ClassTables tables = readClassTables(1);
+  const size_t semester = tables.marks.rows[0].size() - 3;
+  EXPECT_EQ(tables.marks.rows[3][semester], SheetCell::empty());
+  EXPECT_EQ(tables.marks.rows[1][semester], SheetCell::ofNumber(*fx::semesterOf(1)));
+}
+
+TEST_F(ClassExportTest, OnePeriodToStandardOutputWithSemicolons) {
+  fx::writeMarkedClass(1, {2, 2, 3});
+  // Stored texts stay texts: a grade level typed "09".
+  std::string roster = fileBytes("CLASS1.GDS");
+  roster.replace(31, 2, "09");
+  writeFileBytes("CLASS1.GDS", roster);
+  const auto header = [](const std::string& csv) { return csv.substr(0, csv.find('\r')); };
+  const CommandRun second = exportWith({"1", "--period", "2", "--delimiter", ";", "-o", "-"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(
+      header(second.out),
+      "\xEF\xBB\xBFLine;Student number;Name;Homeroom;Counselor;Grade level;P2 1/1 Q w2 UNIT 1 "
+      "OF PERIOD 2;P2 1/4 Q w3 UNIT 2 OF PERIOD 2;Period 2 average;Absences;Tardies");
+  EXPECT_NE(second.out.find("\r\n1;00001;PUPIL1,ANN;R1;C;09;"), std::string::npos) << second.out;
+  EXPECT_FALSE(fileExists("class1.csv"));
+  const CommandRun exam = exportWith({"1", "--period", "3", "-o", "-"});
+  EXPECT_EQ(header(exam.out),
+            "\xEF\xBB\xBFLine,Student number,Name,Homeroom,Counselor,Grade level,Examination,"
+            "Semester average,Absences,Tardies");
+  for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"1", "--period", "4"}, "the period is 1, 2 or 3"},
+           {{"1", "--delimiter", "|"}, "the delimiter is ',', ';' or tab"},
+           {{"1", "-o", "-", "--format", "xlsx"},
+            "a workbook is not written to standard output"}}) {
+    const CommandRun bad = exportWith(args);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+  }
 }
 
 TEST_F(ClassExportTest, BadInputIsRefusedAndWritesNothing) {

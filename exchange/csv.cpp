@@ -90,8 +90,9 @@ std::vector<CsvRecord> parseCsv(std::string_view text, const std::string& fileNa
   return records;
 }
 
-std::string csvField(std::string_view text) {
-  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+std::string csvField(std::string_view text, char separator) {
+  const bool quote = text.find_first_of("\"\r\n") != std::string_view::npos ||
+                     text.find(separator) != std::string_view::npos ||
                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quote) return std::string(text);
   std::string out = "\"";

@@ -38,8 +38,8 @@ class CsvReader {
 std::vector<CsvRecord> parseCsv(std::string_view text, const std::string& fileName);
 
 // One field as written: in double quotes, inner quotes doubled, when it
-// holds a comma, a quote, a line break or blanks at either end.
-std::string csvField(std::string_view text);
+// holds the separator, a quote, a line break or blanks at either end.
+std::string csvField(std::string_view text, char separator = ',');
 
 // A text cell made safe for a spreadsheet: a text beginning with "=", "+",
 // "-", "@", a tab or a carriage return, which a spreadsheet program would

@@ -79,6 +79,40 @@ std::string readWholeFile(const std::string& path, size_t limit) {
   return bytes;
 }
 
+void putRecord(std::vector<std::string>& records, size_t length, int n, const std::string& record) {
+  const size_t index = static_cast<size_t>(n - 1);
+  if (records.size() <= index) records.resize(index + 1, std::string(length, '\0'));
+  records[index] = record;
+}
+
+void replaceFiles(const std::vector<WholeFile>& files) {
+  const auto discard = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      try {
+        discardReplacement(files[i].name);
+      } catch (const Failure&) {  // the first failure is the one to report
+      }
+    }
+  };
+  size_t written = 0;
+  try {
+    for (; written < files.size(); ++written) {
+      writeReplacement(files[written].name, files[written].length, files[written].records);
+    }
+  } catch (const Failure&) {
+    discard(0, written);
+    throw;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    try {
+      commitReplacement(files[i].name);
+    } catch (const Failure&) {
+      discard(i + 1, files.size());
+      throw;
+    }
+  }
+}
+
 void reportFailure(const std::exception& failure, int classNumber, const std::string& folder,
                    std::ostream& err) {
   err << "quorvel: " << failure.what() << "\n";

@@ -55,6 +55,22 @@ inline constexpr size_t kCsvSizeLimit = 4 << 20;
 // read no more than that. (base/whole_file.h writes one.)
 std::string readWholeFile(const std::string& path, size_t limit);
 
+// The file `records` with `record` at number n (1-based), zero-filled
+// records put in between when the file is shorter.
+void putRecord(std::vector<std::string>& records, size_t length, int n, const std::string& record);
+
+// A whole file of fixed-length records.
+struct WholeFile {
+  std::string name;
+  size_t length = 0;
+  std::vector<std::string> records;
+};
+
+// Replaces the files at once: every new file is written aside first, and only
+// when all of them are written do they take the place of the old ones, in the
+// order given. A failure while writing leaves every file as it was.
+void replaceFiles(const std::vector<WholeFile>& files);
+
 // Writes the message of `failure` to `err` as "quorvel: message". For a
 // damaged file it adds what `quorvel --check` finds in the files of class
 // `classNumber` in `folder`, one line each, and how to mend them.

@@ -135,6 +135,11 @@ inline void writeMarkedClass(int classNumber, const MarkedClass& shape) {
     }
     if (auto e = examOf(line)) g.replace(resultAt(3), 6, int16Bytes(*e) + "    ");
     g.replace(resultAt(4), 2, semesterOf(line) ? int16Bytes(*semesterOf(line)) : "  ");
+    if (semesterOf(line)) {  // the semester grading stamps its weights beside each mark
+      for (int r = 1; r <= 3; ++r) {
+        if (g.substr(resultAt(r), 2) != "  ") g.replace(resultAt(r) + 2, 4, real32Bytes(1.0f));
+      }
+    }
     for (int i = 1; i <= shape.days; ++i) marks += dayMark(line, i);
     roster += rosterRecord({numberOf(line), storedNameOf(line), homeroomOf(line), "C",
                             std::to_string(gradeLevelOf(line)), line + 1, held[1], held[2]});

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/class_list.h"
 #include "records/student_record.h"
 #include "roru/student_entry.h"
 
@@ -21,17 +22,6 @@ namespace quorvel {
 struct ImportedStudent {
   int row = 0;
   StudentAnswers answers;
-};
-
-// How to read the file, from the command line.
-struct RosterOptions {
-  std::string encoding;  // --encoding NAME; "" to tell it from the bytes
-  // --columns FIELD=HEADER,...: the header of each field named (FIELD one of
-  // number, last, first, name, homeroom, counselor, grade).
-  std::vector<std::pair<std::string, std::string>> columns;
-  bool firstLast = false;        // a single name column holds "First Last"
-  bool transliterate = false;    // letters code page 437 lacks as the nearest
-  bool allowDuplicates = false;  // add students the class or file holds twice
 };
 
 // The class the students go to: its number and the students it holds.

@@ -157,6 +157,7 @@ TEST_F(RosterImportTest, ThirtyStudentsGiveTheClassThatTypingThemGives) {
             rosterRecord({"00042", "O'NEIL, JR,JOHN", "12A", "B", "9", 2}).substr(0, 36));
   EXPECT_FALSE(fileExists("imported/NOTES3.GDS"));
   for (const auto& f : std::filesystem::directory_iterator("imported")) {
+    if (f.path().filename() == "backups") continue;  // the class before the import
     EXPECT_EQ(f.path().extension(), ".GDS") << f.path();
   }
 }

@@ -1,6 +1,7 @@
 #include "pattend/attendance_corrections.h"
 
 #include "pattend/attendance_file.h"
+#include "records/backups.h"
 
 namespace quorvel {
 
@@ -23,6 +24,7 @@ void deleteDayDialogue(Console& con, AttendanceClass& cls) {
   con.screen.writeAt(10, 10, "ONE MOMENT PLEASE");
   con.show();
   DayTable days = readDayTable(cls.attendance);
+  backupClass(cls.digit, "delete-day");
   deleteDay(cls.attendance, days, cls.roster, cls.counts.studentCount, day->index);
 }
 

@@ -83,6 +83,7 @@ void storeDescription(GradeState& state, int q, const std::string& text) {
   setNoteText(note, text);
   state.files->notes.write(*number, note.bytes);
   if (fresh) countDescription(state, *number);
+  state.files->notes.sync();
   writeTitleLine(state, title);
 }
 

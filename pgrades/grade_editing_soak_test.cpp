@@ -5,9 +5,9 @@
 // columns deleted in the title-line editor, new columns entered. After every
 // edit the files are read byte by byte, by this test's own reading of the
 // layouts, and must hold: every mark has its heading in the title line, no
-// student holds a column twice, the headings stand in date order, every
-// average is the weighted mean of the marks held, and no mark went missing
-// but by a deletion.
+// student holds a column twice, the headings stand in date order and no two
+// are alike, every average is the weighted mean of the marks held, and no
+// mark went missing but by a deletion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +123,12 @@ std::vector<std::string> brokenInvariants(const Sheet& sheet, int period) {
   for (size_t k = 1; k < sheet.headings.size(); ++k) {
     if (dateOrderOf(sheet.headings[k - 1]) > dateOrderOf(sheet.headings[k])) {
       broken.push_back(where + "heading " + std::to_string(k + 1) + " out of date order");
+    }
+    for (size_t j = 0; j < k; ++j) {
+      if (sameColumnBytes(sheet.headings[j], sheet.headings[k])) {
+        broken.push_back(where + "headings " + std::to_string(j + 1) + " and " +
+                         std::to_string(k + 1) + " alike");
+      }
     }
   }
   for (size_t i = 0; i < sheet.items.size(); ++i) {

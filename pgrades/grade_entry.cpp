@@ -221,12 +221,19 @@ void askDescription(Console& con, GradeState& state) {
   for (int row = first; row <= bar; ++row) screen.blankAt(row, 1, Screen::kColumns);
   screen.locate(first, 1);
 
+  storeDescription(state, text);
+}
+
+void storeDescription(GradeState& state, const std::string& text) {
   const int number = nextDescriptionNumber(state);
   NoteRecord note;
   note.bytes = state.files->notes.read(number);
   setNoteText(note, text);
   state.files->notes.write(number, note.bytes);
   countDescription(state, number);
+  // The heading that will name it is written to another file: the
+  // description reaches the disk first.
+  state.files->notes.sync();
   setEntryValue(state.pendingHeading, number);
 }
 

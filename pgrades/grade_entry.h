@@ -45,6 +45,11 @@ void insertHeading(GradeState& state, GradeRecord& title);
 // nothing for choice 2 when the column exists.
 void askDescription(Console& con, GradeState& state);
 
+// Stores `text` (code page 437) as the description of the pending heading:
+// in the next record of the description file, counted, its number put into
+// the heading.
+void storeDescription(GradeState& state, const std::string& text);
+
 // The number of the record the next description goes to: the description
 // counter (record 1 of the description file; 0 counts as 1) plus one, or
 // past the highest record a heading of either period names when the counter

@@ -33,7 +33,20 @@ void openGradeFiles(GradeState& state) {
                                  RecordFile(notesFileName(state.classDigit), kNoteRecordLength)});
 }
 
-void closeGradeFiles(GradeState& state) { state.files.reset(); }
+void syncGradeFiles(GradeState& state) {
+  if (!state.files) return;
+  for (RecordFile* file : {&state.files->roster, &state.files->grades, &state.files->notes}) {
+    file->sync();
+  }
+}
+
+void closeGradeFiles(GradeState& state) {
+  if (!state.files) return;
+  for (RecordFile* file : {&state.files->roster, &state.files->grades, &state.files->notes}) {
+    file->close();
+  }
+  state.files.reset();
+}
 
 int columnCount(const GradeState& state, const GradeRecord& title, int period) {
   const int count = storedColumnCount(title, period).value_or(0);

@@ -78,7 +78,9 @@ struct GradeState {
 
 // Opens the roster, grade and description files of the class of `state`.
 void openGradeFiles(GradeState& state);
-// Closes every file of the class.
+// Syncs every file of the class (RecordFile::sync).
+void syncGradeFiles(GradeState& state);
+// Syncs and closes every file of the class.
 void closeGradeFiles(GradeState& state);
 
 // The number of columns of `period` in the title line: two blanks count as

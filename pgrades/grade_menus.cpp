@@ -140,6 +140,8 @@ void runMenuB(Console& con, GradeState& state) {
         descriptionsMenu(con, state);
         break;
     }
+    // What the choice wrote survives a power cut before Menu B is shown.
+    syncGradeFiles(state);
   }
 }
 

@@ -32,9 +32,7 @@ std::string readMarkAnswer(Console& con, const GradeState& state, const std::str
     con.tone(100, 0.5);
     std::string answer = con.keyboard.readItem("", true);
     screen.setColor(3, 0);
-    if (acceptableMark(answer) &&
-        (answer.empty() ||
-         convertMark(numericValue(answer), state.entryMode, state.possiblePoints))) {
+    if (answer.empty() || markOfAnswer(answer, state.entryMode, state.possiblePoints)) {
       return answer;
     }
     con.beep();
@@ -60,8 +58,12 @@ void writeMark(GradeState& state, StudentGrades& student, const GradeRecord& cou
     GradeRecord staged = counted;
     setEntryAt(staged, period, student.entries, entry);
     state.files->grades.write(student.slot, staged.bytes);
+    // Each step reaches the disk before the next, in the other file, is
+    // written: a power cut keeps them in this order too.
+    state.files->grades.sync();
     student.roster.setEntries(period, student.entries);
     writeRoster(state, student);
+    state.files->roster.sync();
   }
   writeStudent(state, student);
 }
@@ -74,6 +76,11 @@ std::optional<int> convertMark(double answer, int entryMode, int possiblePoints)
                     : roundHalfEven(answer);
   if (!(mark >= -32768 && mark <= 32767) || mark == kBlankInt16) return std::nullopt;
   return static_cast<int>(mark);
+}
+
+std::optional<int> markOfAnswer(const std::string& answer, int entryMode, int possiblePoints) {
+  if (answer.empty() || !acceptableMark(answer)) return std::nullopt;
+  return convertMark(numericValue(answer), entryMode, possiblePoints);
 }
 
 std::optional<int> askMark(Console& con, GradeState& state, int line, const StudentRecord& roster) {
@@ -93,8 +100,7 @@ std::optional<int> askMark(Console& con, GradeState& state, int line, const Stud
       con.show();
     }
   }
-  if (answer.empty()) return std::nullopt;
-  return convertMark(numericValue(answer), state.entryMode, state.possiblePoints);
+  return markOfAnswer(answer, state.entryMode, state.possiblePoints);
 }
 
 void storeExamMark(GradeState& state, StudentGrades& student, std::optional<int> mark) {

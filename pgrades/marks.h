@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "console/console.h"
 #include "pgrades/grade_file.h"
@@ -16,6 +17,11 @@ namespace quorvel {
 // scores floor(answer / points x 100 + 0.50001). Empty when the value does
 // not fit a mark (outside a 2-byte integer, or 8224, which reads as none).
 std::optional<int> convertMark(double answer, int entryMode, int possiblePoints);
+
+// The mark a typed answer gives (percents or raw scores of `possiblePoints`):
+// empty for an empty answer and for one the mark prompt refuses (not
+// beginning with a digit or with a point and not 0, or not fitting a mark).
+std::optional<int> markOfAnswer(const std::string& answer, int entryMode, int possiblePoints);
 
 // Asks the mark of the student at `line` at row 19 ("ENTER THE GRADE FOR
 // STUDENT "), until the answer is empty or a mark; in same-grade mode 2 the

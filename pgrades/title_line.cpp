@@ -7,6 +7,7 @@
 #include "pgrades/grade_editor.h"
 #include "pgrades/grade_entry.h"
 #include "pgrades/marks.h"
+#include "records/backups.h"
 #include "records/record_file.h"
 
 namespace quorvel {
@@ -115,6 +116,7 @@ bool deleteColumn(Console& con, GradeState& state, GradeRecord title) {
     if (slot == 0) continue;
     removeMark(student, period, slot);
   }
+  backupClass(static_cast<char>('0' + state.classNumber), "delete-column");
   rewriteGradeFile(state, title, students);
   return true;
 }

@@ -303,6 +303,17 @@ TEST_F(IppPrinterTest, EachPrintoutArrivesOnceAsItsPdfAlsoAfterTheDialogue) {
   con.abortKey = 'X';
   printSheet(con, "FOURTH");
   expectOneDocument(port);
+
+  // The printer answers busy while it prints a job: two printouts back to
+  // back and a print screen right after wait for it, without a dialogue.
+  // (One test for all: the printer's DNS-SD daemons are the machine's.)
+  const int beeps = keys.beeps;
+  printSheet(con, "FIFTH");
+  printSheet(con, "SIXTH");
+  keys.typeAhead(Key{16, 0});
+  EXPECT_EQ(con.keyboard.poll(), "");
+  EXPECT_EQ(keys.beeps, beeps);
+  EXPECT_TRUE(printer_->receivedCount(4)) << printer_->log();
 }
 
 // A small IPP printer on loopback, in a thread of the test: it answers
@@ -538,20 +549,6 @@ TEST_F(FakePrinterTest, ABusyPrinterIsWaitedForUpToTwoMinutes) {
   EXPECT_EQ(keys.beeps, 1);
   EXPECT_NEAR(printer.now() - start, IppPort::kBusySeconds, 15);
   EXPECT_EQ(printer.jobs().size(), 2u);
-}
-
-// A printer still printing the job before answers busy: the next printouts
-// wait for it, without a dialogue, and each arrives once.
-TEST_F(IppPrinterTest, PrintoutsBackToBackAndAPrintScreenWaitForTheBusyPrinter) {
-  IppPort port(IppPort::kPrinter, printer_->uri());
-  HeadlessTerminal keys;
-  Console con(keys, port);
-  printSheet(con, "FIRST");
-  printSheet(con, "SECOND");
-  keys.typeAhead(Key{16, 0});
-  EXPECT_EQ(con.keyboard.poll(), "");
-  EXPECT_EQ(keys.beeps, 0);
-  EXPECT_TRUE(printer_->receivedCount(3)) << printer_->log();
 }
 
 TEST(PrinterStateTest, WhatAnIppPrinterReportsBecomesTheDialogue) {

@@ -61,6 +61,9 @@ int FaultFileSystem::rename(const char* from, const char* to) {
 int FaultFileSystem::unlink(const char* path) {
   return intercept("unlink") ? -1 : FileSystemWrapper::unlink(path);
 }
+int FaultFileSystem::mkdir(const char* path, mode_t mode) {
+  return intercept("mkdir") ? -1 : FileSystemWrapper::mkdir(path, mode);
+}
 int FaultFileSystem::close(int fd) {
   // A close frees the descriptor whatever happens; only its result is faked.
   open_.erase(fd);

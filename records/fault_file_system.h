@@ -51,6 +51,7 @@ class FaultFileSystem : public FileSystemWrapper {
   int fchown(int fd, uid_t owner, gid_t group) override;
   int rename(const char* from, const char* to) override;
   int unlink(const char* path) override;
+  int mkdir(const char* path, mode_t mode) override;
   int close(int fd) override;
 
  private:

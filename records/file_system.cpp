@@ -25,6 +25,7 @@ class RealFileSystem : public FileSystem {
   int fchown(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
   int rename(const char* from, const char* to) override { return ::rename(from, to); }
   int unlink(const char* path) override { return ::unlink(path); }
+  int mkdir(const char* path, mode_t mode) override { return ::mkdir(path, mode); }
   int close(int fd) override { return ::close(fd); }
 };
 

@@ -1,5 +1,5 @@
 // The file system under every record file: the few POSIX calls that
-// RecordFile, replaceRecordFile and deleteClassFiles make, behind one small
+// RecordFile, replaceRecordFile, deleteClassFiles and the backups make, behind one small
 // interface so that tests can make any call fail or stop the program there.
 // Each call has the POSIX contract: -1 (or a negative count) with errno set
 // on failure.
@@ -25,6 +25,7 @@ class FileSystem {
   virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
   virtual int rename(const char* from, const char* to) = 0;
   virtual int unlink(const char* path) = 0;
+  virtual int mkdir(const char* path, mode_t mode) = 0;
   virtual int close(int fd) = 0;
 };
 
@@ -71,6 +72,7 @@ class FileSystemWrapper : public FileSystem {
   int fchown(int fd, uid_t owner, gid_t group) override { return target_.fchown(fd, owner, group); }
   int rename(const char* from, const char* to) override { return target_.rename(from, to); }
   int unlink(const char* path) override { return target_.unlink(path); }
+  int mkdir(const char* path, mode_t mode) override { return target_.mkdir(path, mode); }
   int close(int fd) override { return target_.close(fd); }
 
   FileSystem& target() { return target_; }

@@ -58,15 +58,26 @@ void RecordFile::open() {
 
 RecordFile::~RecordFile() {
   if (fd_ < 0) return;
+  // A test's simulated stop at either call has nothing to undo.
+  if (unsynced_) {
+    try {
+      fileSystem().fsync(fd_);
+    } catch (...) {
+    }
+  }
   try {
     fileSystem().close(fd_);
-  } catch (...) {  // a test's simulated stop at this call: nothing to undo
+  } catch (...) {
   }
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : name_(std::move(other.name_)), length_(other.length_), fd_(other.fd_) {
+    : name_(std::move(other.name_)),
+      length_(other.length_),
+      fd_(other.fd_),
+      unsynced_(other.unsynced_) {
   other.fd_ = -1;
+  other.unsynced_ = false;
 }
 
 std::string RecordFile::read(int n) const {
@@ -87,7 +98,14 @@ std::string RecordFile::read(int n) const {
 
 void RecordFile::write(int n, std::string_view bytes) {
   assert(n >= 1 && fd_ >= 0 && bytes.size() == length_);
+  unsynced_ = true;
   writeAll(fd_, name_, bytes, static_cast<off_t>(n - 1) * static_cast<off_t>(length_));
+}
+
+void RecordFile::sync() {
+  if (!unsynced_ || fd_ < 0) return;
+  if (fileSystem().fsync(fd_) != 0) failFileErrno(name_, "cannot write");
+  unsynced_ = false;
 }
 
 int RecordFile::recordCount() const {
@@ -98,7 +116,15 @@ int RecordFile::recordCount() const {
 
 void RecordFile::close() {
   if (fd_ < 0) return;
-  int fd = fd_;
+  const int fd = fd_;
+  if (unsynced_ && fileSystem().fsync(fd) != 0) {
+    const int saved = errno;
+    fd_ = -1;
+    fileSystem().close(fd);
+    errno = saved;
+    failFileErrno(name_, "cannot write");
+  }
+  unsynced_ = false;
   fd_ = -1;
   if (fileSystem().close(fd) != 0) failFileErrno(name_, "cannot write");
 }

@@ -1,6 +1,8 @@
 // A file of fixed-length records numbered from 1. Record n occupies bytes
 // (n-1) x length to n x length - 1; the file has no header. Every write goes
-// to the file at once. A failure of the disk throws Failure naming the file.
+// to the file at once; what was written reaches the disk (survives a power
+// cut) when the file is synced or closed. A failure of the disk throws
+// Failure naming the file.
 #pragma once
 
 #include <string>
@@ -28,7 +30,12 @@ class RecordFile {
   void write(int n, std::string_view bytes);
   // How many records the file holds (a partial last record counts).
   int recordCount() const;
-  // Closes the file; a failure of the close is a failure to write.
+  // Makes what was written since the last sync survive a power cut; does
+  // nothing when nothing was written.
+  void sync();
+  // Syncs and closes the file; a failure of either is a failure to write.
+  // (The destructor syncs and closes too, but has no one to tell of a
+  // failure: an operation closes its files before it returns.)
   void close();
   // Closes and opens the file again by its name: after replaceRecordFile
   // put a new file in its place.
@@ -43,6 +50,7 @@ class RecordFile {
   std::string name_;
   size_t length_;
   int fd_ = -1;
+  bool unsynced_ = false;
 };
 
 // Writes a whole new file of `length`-byte records in place of `name`: the

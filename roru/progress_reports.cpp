@@ -61,7 +61,6 @@ struct ReportStudent {
   std::optional<int> average;  // the period average, when he has one
   std::string aligned;         // alignColumns of his entries
   AttendanceRecord attendance;
-  std::vector<Requirement> requirements;
   std::array<std::string, kMaxComments> comments;
 };
 
@@ -174,7 +173,8 @@ void printUnderlined(Printer& printer, const std::string& text) {
   printer.write(epson::kUnderlineOff);
 }
 
-void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
+void printReport(Printer& printer, const Pass& pass, const std::vector<Requirement>& requirements,
+                 const ReportStudent& s) {
   printer.write(epson::kDoubleStrikeOn);
   printer.write(blanks(25));
   printer.write(epson::kDoubleWidthOn);
@@ -248,8 +248,8 @@ void printReport(Printer& printer, const Pass& pass, const ReportStudent& s) {
   printer.writeLine(blanks(22) + "ARE FOR THE FOLLOWING REQUIREMENTS:");
   printer.writeLine(blanks(67) + "POINTS");
   printer.writeLine(blanks(66) + "POSSIBLE");
-  const size_t points = pointsWidth(s.requirements);
-  for (const Requirement& r : s.requirements) {
+  const size_t points = pointsWidth(requirements);
+  for (const Requirement& r : requirements) {
     printer.writeLine("    " + itemNumber(r.column) + "  " + describedText(r.text) +
                       rightJustified(numberText(r.weight), points));
   }
@@ -310,7 +310,8 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
   if (!printer.probe()) return false;
   printer.write(epson::kVerticalTabAtLine30);
 
-  const RecordFile& notes = state.files->notes;
+  // The same for every report: read at the first one, once a run.
+  std::optional<std::vector<Requirement>> requirements;
   for (int line = 1; line <= pass.studentCount; ++line) {
     if (pass.commentMode != 'Y') drawProgressBox(screen, line, pass.studentCount);
     StudentGrades student = readStudent(state, line);
@@ -322,7 +323,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
       s.aligned = alignColumns(pass.headings, entryArea(student.record, pass.period), pass.columns,
                                student.entries);
       s.attendance = attendanceOf(attendance, student.slot);
-      s.requirements = readRequirements(pass, notes);
+      if (!requirements) requirements = readRequirements(pass, state.files->notes);
       if (pass.commentMode == 'Y') {
         CommentChoice choice = selectComments(con, tableLoaded, s.roster.studentName(), s.average,
                                               countMarks(s.attendance, 'A', pass.days.count),
@@ -330,7 +331,7 @@ bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFil
         s.comments = choice.comments;
         commentEnd = choice.endKey;
       }
-      printReport(printer, pass, s);
+      printReport(printer, pass, *requirements, s);
       reportDone = true;
     }
     if (con.stopPrinting() || commentEnd == 'S' || commentEnd == 's') {
@@ -416,13 +417,11 @@ Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
   screen.setColor(7, 1, 1);
   screen.clear();
   // A count that no class can have is taken for an empty class here.
-  const int stored = storedStudentCount(pass.choice.number);
-  if (stored < 1 || stored > kMaxStudents) {
+  const std::optional<ClassCounts> counts = readClassCountsWithinLimits(pass.choice.number);
+  if (!counts || counts->studentCount == 0) {
     reportClassEmpty(con, 4);
     return Next::kClassPrompt;
   }
-  const std::optional<ClassCounts> counts = countsUnlessEmpty(con, pass.choice.number, 4);
-  if (!counts) return Next::kClassPrompt;
   pass.studentCount = counts->studentCount;
   pass.school = loadSchoolInfo(con);
 

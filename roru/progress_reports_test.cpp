@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/failure.h"
+#include "records/file_system.h"
 #include "tests/progress_report_fixtures.h"
 #include "tests/test_support.h"
 
@@ -489,6 +492,45 @@ TEST_F(ProgressReportTest, ACountBeyondTheLimitsIsAnEmptyClass) {
     EXPECT_GE(fresh.terminal.clock - start, 4.0);
     EXPECT_EQ(fresh.printer.bytes, "");
   }
+}
+
+// Counts the records read, by file and offset.
+class ReadCounter : public FileSystemWrapper {
+ public:
+  ReadCounter() : FileSystemWrapper(realFileSystem()) {}
+  int open(const char* path, int flags, mode_t mode) override {
+    const int fd = FileSystemWrapper::open(path, flags, mode);
+    if (fd >= 0) names_[fd] = path;
+    return fd;
+  }
+  ssize_t pread(int fd, void* buffer, size_t count, off_t at) override {
+    ++reads[{names_[fd], at}];
+    return FileSystemWrapper::pread(fd, buffer, count, at);
+  }
+  std::map<std::pair<std::string, off_t>, int> reads;
+
+ private:
+  std::map<int, std::string> names_;
+};
+
+TEST_F(ProgressReportTest, EachRecordIsReadOnceARunHoweverManyReports) {
+  ReportClass c = algebraClass();
+  for (int i = 0; i < 8; ++i) c.pupils.push_back(c.pupils[static_cast<size_t>(i % 2)]);
+  writeReportClass(c);
+  writeCentralHigh();
+  ReadCounter counter;
+  {
+    UseFileSystem use(counter);
+    runWithoutComments("100");
+  }
+  EXPECT_EQ(reportsPrinted().size(), 10u);
+  int descriptions = 0;
+  for (const auto& [where, count] : counter.reads) {
+    // A roster line is read by the check of the class when it is opened too.
+    EXPECT_EQ(count, where.first == "CLASS3.GDS" ? 2 : 1) << where.first << " at " << where.second;
+    if (where.first == "NOTES3.GDS") ++descriptions;
+  }
+  EXPECT_EQ(descriptions, 3);  // the headings with a description
 }
 
 TEST_F(ProgressReportTest, DamagedFilesAreNamedAndNothingOfTheStudentIsPrinted) {

@@ -9,6 +9,7 @@
 
 #include "base/failure.h"
 #include "console/numbers.h"
+#include "records/backups.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
@@ -175,6 +176,7 @@ void sortRoster(Console& con, char digit, int choice, int period, int count) {
   std::vector<StudentRecord> sorted;
   sorted.reserve(lines.size());
   for (SortLine& line : lines) sorted.push_back(std::move(line.student));
+  backupClass(digit, "sort");
   rewriteRoster(digit, sorted);
 
   screen.writeAt(10, 18, "SORTING COMPLETE        ");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/upper_case.h"
+#include "records/backups.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
 #include "roru/class_prompt.h"
@@ -88,6 +89,9 @@ void deleteStudents(Console& con) {
   // then count them, and the rename puts the new roster in place: a stop
   // before the counters leaves the class as it was, a stop after them
   // leaves a new roster that the next readClassCounts puts in place.
+  if (static_cast<int>(kept.size()) < counts.studentCount) {
+    backupClass(choice.digit, "delete-students");
+  }
   writeRosterRewrite(choice.digit, kept);
   writeClassCounts(choice.number, static_cast<int>(kept.size()), counts.lastSlot);
   commitReplacement(rosterName);

@@ -4,6 +4,7 @@
 
 #include "base/upper_case.h"
 #include "records/attendance_record.h"
+#include "records/backups.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
 #include "records/student_record.h"
@@ -83,6 +84,7 @@ void startNewClass(Console& con, char key) {
   // The counters of the new class go first, so that a stop while the old
   // files are deleted leaves an empty class, never old counters over
   // missing records; a roster rewrite a stop left behind goes too.
+  backupClass(choice.digit, "new-class");
   writeClassCounts(choice.number, 0, 1);
   discardReplacement(classFileName(choice.digit));
   deleteClassFiles(choice.digit);
@@ -141,6 +143,8 @@ void enterStudents(Console& con, char digit, const std::string& rosterName, int 
     roster.write(count, student.bytes);
     attendance.write(AttendanceRecord::forSlot(lastSlot), blankAttendanceRecord().bytes);
     grades.write(lastSlot, newStudentGradeRecord().bytes);
+    // His records reach the disk before the counters that count him.
+    for (RecordFile* file : {&roster, &attendance, &grades}) file->sync();
     // Every stored student is counted at once, so that a stop in the middle
     // of the dialogue loses nothing that was typed.
     writeClassCounts(classNumber, count, lastSlot);

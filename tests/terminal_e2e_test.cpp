@@ -1,8 +1,11 @@
 // The real program on real terminals (tmux): the keys of any terminal, any
 // locale, and how it starts and ends.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -104,6 +107,92 @@ TEST_F(TerminalEndToEndTest, KeypadMarksShiftUpAndEscapeWithTextArriveAsTyped) {
     EXPECT_EQ(visible(grades.substr(640 * (i + 1), 8)), visible("9/21 T" + mark16(stored[i])))
         << names[i];
   }
+}
+
+// Started without a terminal to draw on or read from, or on one that
+// cannot place the cursor, the program says so on its standard error and
+// ends with status 2 at once.
+TEST_F(TerminalEndToEndTest, WithoutAUsableTerminalItSaysSoAndEndsWithStatusTwo) {
+  const std::string program = QUORVEL_BINARY;
+  struct Start {
+    std::string command;
+    std::string message;
+  };
+  const Start starts[] = {
+      {program + " </dev/null", "quorvel: standard input is not a terminal"},
+      {"bash -o pipefail -c '" + program + " | cat'", "quorvel: standard output is not a terminal"},
+      {"env TERM=dumb " + program, "quorvel: the terminal \"dumb\" (TERM) cannot place the cursor"},
+      {"env TERM=no-such-terminal " + program,
+       "quorvel: unknown terminal type \"no-such-terminal\" (TERM)"},
+      {"env -u TERM " + program, "quorvel: TERM is not set"},
+  };
+  for (const Start& start : starts) {
+    TmuxSession session(start.command, dataDir(), 80, 25);
+    EXPECT_EQ(session.waitForExit(3), 2) << start.command << "\n" << session.capture();
+    EXPECT_TRUE(session.waitFor(start.message, 2)) << start.command << "\n" << session.capture();
+  }
+}
+
+// LINES and COLUMNS left in the environment by another window do not hide
+// the real size of this one.
+TEST_F(TerminalEndToEndTest, LinesAndColumnsOfTheEnvironmentAreIgnored) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 120, 40, "LINES=24 COLUMNS=80");
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
+  EXPECT_EQ(session.capture().find("at least 80 x 25"), std::string::npos);
+  session.send("Escape");
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+}
+
+// The process the shell of `session` runs: its only child.
+int childOf(int pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                         "/children");
+  int child = 0;
+  children >> child;
+  return child;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A signal that ends the program leaves the terminal as the shell had it:
+// the same modes (stty -g), the alternate screen left. SIGSEGV and the like
+// then end it as they would have (a core dump, were it allowed).
+TEST_F(TerminalEndToEndTest, SignalsThatEndTheProgramRestoreTheTerminalFirst) {
+  for (int sig : {SIGUSR1, SIGSEGV, SIGALRM}) {
+    const std::string dir = dataDir() + "/" + sigabbrev_np(sig);
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string shell = "ulimit -c 0; stty -g > before; " + std::string(QUORVEL_BINARY) +
+                              "; status=$?; stty -g > after; exit $status";
+    TmuxSession session("sh -c '" + shell + "'", dir, 80, 25);
+    ASSERT_TRUE(session.reachMainMenu()) << session.capture();
+    const int program = childOf(session.programPid());
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(kill(program, sig), 0);
+    EXPECT_EQ(session.waitForExit(), 128 + sig) << strsignal(sig);
+    EXPECT_EQ(fileText(dir + "/after"), fileText(dir + "/before")) << strsignal(sig);
+    EXPECT_FALSE(fileText(dir + "/before").empty());
+    EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0") << strsignal(sig);
+    EXPECT_EQ(session.capture().find("MAIN MENU"), std::string::npos) << session.capture();
+  }
+}
+
+// Stopped (SIGSTOP, which no program can catch) and continued, the program
+// draws its whole screen again: whatever ran meanwhile may have changed it.
+TEST_F(TerminalEndToEndTest, AfterAStopTheWholeScreenIsDrawnAgain) {
+  TmuxSession session(QUORVEL_BINARY, dataDir(), 80, 25);
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
+  const int program = session.programPid();
+  ASSERT_EQ(kill(program, SIGSTOP), 0);
+  session.send("-R");  // tmux resets the pane: the screen is blank
+  ASSERT_TRUE(session.waitFor("", 1));
+  EXPECT_EQ(session.capture().find("MAIN MENU"), std::string::npos) << session.capture();
+  ASSERT_EQ(kill(program, SIGCONT), 0);
+  EXPECT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE", 3)) << session.capture();
+  session.send("Escape");
+  EXPECT_EQ(session.waitForExit(), 0) << session.capture();
 }
 
 }  // namespace

@@ -87,6 +87,12 @@ void TmuxSession::resize(int columns, int rows) {
 
 std::string TmuxSession::capture() { return run("tmux -L " + name_ + " capture-pane -p -t main"); }
 
+std::string TmuxSession::paneFormat(const std::string& format) {
+  std::string answer = run("tmux -L " + name_ + " display-message -p -t main " + quote(format));
+  if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+  return answer;
+}
+
 bool TmuxSession::waitFor(const std::string& text, double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {

@@ -21,6 +21,8 @@ class TmuxSession {
   void resize(int columns, int rows);
   // The screen as text, one line per row.
   std::string capture();
+  // What tmux says of the pane in `format` (for example "#{alternate_on}").
+  std::string paneFormat(const std::string& format);
   // Waits up to `seconds` for `text` on the screen.
   bool waitFor(const std::string& text, double seconds = 10);
   // Waits for `text` (as waitFor), then types `keys`; false, typing
