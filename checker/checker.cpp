@@ -20,6 +20,7 @@
 #include "pgrades/grade_file.h"
 #include "records/attendance_record.h"
 #include "records/backups.h"
+#include "records/class_counts.h"
 #include "records/data_files.h"
 #include "records/grade_record.h"
 #include "records/record_file.h"
@@ -151,11 +152,11 @@ class Checker {
     const char digit = static_cast<char>('0' + c);
     HeldFile& counts = file(kCountFile, kCountRecordLength);
     std::string countRecord = counts.record(c);
-    int count = int16At(countRecord, 0);
-    int lastSlot = int16At(countRecord, 2);
+    const ClassCounts stored = decodeClassCounts(countRecord);
+    int count = stored.studentCount;
+    int lastSlot = stored.lastSlot;
     auto storeCounts = [&] {
-      putInt16(countRecord, 0, 2, count);
-      putInt16(countRecord, 2, 2, lastSlot);
+      encodeClassCounts(countRecord, ClassCounts{count, lastSlot});
       counts.setRecord(c, countRecord);
     };
 
@@ -419,8 +420,7 @@ class Checker {
     GradeRecord title{grades.record(1)};
     int columnsOf[3] = {-1, -1, -1};  // by period; -1: a damaged title line
     for (int period = 1; period <= 2; ++period) {
-      const size_t at = GradeRecord::resultOffset(period);
-      const int columns = isBlankInt16(title.bytes, at) ? 0 : int16At(title.bytes, at);
+      const int columns = storedColumnCount(title, period).value_or(0);
       if (columns < 0 || columns > GradeRecord::kEntriesPerPeriod) {
         report(grades.name, 1,
                "period " + std::to_string(period) + " has " + std::to_string(columns) + " columns");
@@ -487,8 +487,7 @@ class Checker {
         // Items in date order, and the average they give.
         bool ordered = true;
         for (int k = 2; k <= entries; ++k) {
-          if (dateKey(entryAt(record, period, k - 1).bytes.substr(0, 5)) >
-              dateKey(entryAt(record, period, k).bytes.substr(0, 5))) {
+          if (dateKeyAt(record, period, k - 1) > dateKeyAt(record, period, k)) {
             ordered = false;
           }
         }
@@ -498,7 +497,7 @@ class Checker {
             for (int k = 1; k <= entries; ++k) list.push_back(entryAt(record, period, k));
             std::stable_sort(list.begin(), list.end(),
                              [](const GradeEntry& a, const GradeEntry& b) {
-                               return dateKey(a.bytes.substr(0, 5)) < dateKey(b.bytes.substr(0, 5));
+                               return dateKey(entryDate(a)) < dateKey(entryDate(b));
                              });
             for (int k = 1; k <= entries; ++k) setEntryAt(record, period, k, list[k - 1]);
             recordChanged = true;
@@ -507,14 +506,12 @@ class Checker {
         }
         GradeRecord expected = record;
         computeAverage(expected, period, entries);
-        const size_t at = GradeRecord::resultOffset(period);
-        if (expected.bytes.substr(at, 2) != record.bytes.substr(at, 2)) {
-          auto text = [](const GradeRecord& r, size_t offset) {
-            return isBlankInt16(r.bytes, offset) ? std::string("none")
-                                                 : std::to_string(int16At(r.bytes, offset));
-          };
+        auto text = [period](const GradeRecord& r) {
+          return hasMark(r, period) ? std::to_string(markOf(r, period)) : std::string("none");
+        };
+        if (text(expected) != text(record)) {
           report(grades.name, slot,
-                 which + ": average " + text(record, at) + ", its items give " + text(expected, at),
+                 which + ": average " + text(record) + ", its items give " + text(expected),
                  [&, period, entries] {
                    computeAverage(record, period, entries);
                    recordChanged = true;
@@ -540,7 +537,7 @@ class Checker {
       if (!repair_) return;
     }
     AttendanceRecord first{attendance.record(1)};
-    const int days = first.first();
+    const int days = first.dayCount();
     if (days < 0 || days > AttendanceRecord::kDays) {
       report(attendance.name, 1, "the day count is " + std::to_string(days));
       return;
@@ -632,16 +629,16 @@ class Checker {
     numbers.swap(descriptionNumbers_);
     if (!notes.exists && numbers.empty()) return;
     completePartial(notes);
-    int counter = int16At(notes.record(1), 0);
+    int counter = noteCounter(NoteRecord{notes.record(1)});
     if (counter < 0 || counter > std::max(notes.records(), 1)) {
       const int held = std::max(notes.records(), 1);
       report(notes.name, 1,
              "the last description is counted as " + std::to_string(counter) + ", the file holds " +
                  std::to_string(notes.records()) + " records",
              [&notes, held, &counter] {
-               std::string r = notes.record(1);
-               putInt16(r, 0, 2, held);
-               notes.setRecord(1, r);
+               NoteRecord record{notes.record(1)};
+               setNoteCounter(record, held);
+               notes.setRecord(1, record.bytes);
                counter = held;
                return "set to " + std::to_string(held);
              });
@@ -686,9 +683,9 @@ class Checker {
                std::to_string(highest->column) + " of period " + std::to_string(highest->period) +
                " names description " + std::to_string(highest->number),
            [&notes, held] {
-             std::string r = notes.record(1);
-             putInt16(r, 0, 2, held);
-             notes.setRecord(1, r);
+             NoteRecord record{notes.record(1)};
+             setNoteCounter(record, held);
+             notes.setRecord(1, record.bytes);
              return "set to " + std::to_string(held) + ", the last record held";
            });
     counter = held;

@@ -16,6 +16,7 @@
 #include "records/fields.h"
 #include "records/grade_record.h"
 #include "records/student_record.h"
+#include "tests/record_bytes.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -40,14 +41,17 @@ void patch(const std::string& name, size_t at, const std::string& bytes) {
   writeFileBytes(name, f);
 }
 
-std::string int16(int v) {
-  return {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
-}
+std::string int16(int v) { return int16Bytes(v); }
 
-// Offsets: roster line n at (n-1)*50, its slot at +33, its period-1 count
-// at +36; grade record s at (s-1)*640; attendance record r at (r-1)*128.
-constexpr size_t kLine2 = 50, kSlot = 33, kEntries1 = 36;
+// Where things are in the files (tests/record_bytes.h has the fields of
+// each record): roster line n at (n-1)*50, grade record s at (s-1)*640,
+// attendance record r at (r-1)*128, whose mark of day i is at 4 + i - 1.
+constexpr size_t kLine2 = 50, kSlot = kRosterSlotAt;
+const size_t kEntries1 = rosterEntriesAt(1);
 constexpr size_t gradeAt(int slot) { return static_cast<size_t>(slot - 1) * 640; }
+constexpr size_t attendanceMarkAt(int record, int day) {
+  return static_cast<size_t>(record - 1) * 128 + 4 + static_cast<size_t>(day - 1);
+}
 
 struct Damage {
   const char* what;
@@ -80,11 +84,12 @@ std::vector<Damage> moreDamages() {
        true},
       {"a slot outside 2 to 32766", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(0)); },
        "CLASS3.GDS record 2: slot 0 outside 2 to 32766", false},
+      {"slot 1, the title line's", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(1)); },
+       "CLASS3.GDS record 2: slot 1 outside 2 to 32766", false},
       {"a slot with one bit flipped", [] { patch("CLASS3.GDS", kLine2 + kSlot, int16(3 | 32)); },
        "CLASS3.GDS record 2: slot 35 is above the last slot 5 and names no record of GRADE3.GDS",
        false},
-      {"a column count outside 0 to 25",
-       [] { patch("GRADE3.GDS", GradeRecord::resultOffset(1), int16(30)); },
+      {"a column count outside 0 to 25", [] { patch("GRADE3.GDS", gradeResultAt(1), int16(30)); },
        "GRADE3.GDS record 1: period 1 has 30 columns", false},
       {"a NaN weight in the title line", [] { patch("GRADE3.GDS", 8, nanReal()); },
        "GRADE3.GDS record 1: column 1 of period 1 has a weight that is not a number above 0 and "
@@ -93,16 +98,21 @@ std::vector<Damage> moreDamages() {
       {"items out of date order",
        [] {
          const std::string g = fileBytes("GRADE3.GDS");
-         const size_t first = gradeAt(2) + GradeRecord::entryOffset(1, 1);
+         const size_t first = gradeAt(2) + gradeEntryAt(1, 1);
          patch("GRADE3.GDS", first, g.substr(first + 12, 12) + g.substr(first, 12));
        },
        "GRADE3.GDS record 2: line 1, period 1: items out of date order", true},
       {"an emptied attendance file", [] { writeFileBytes("atten3.GDS", ""); },
        "atten3.GDS: the table of days (records 1 to 4) is missing", true},
+      {"days out of date order",
+       // Day 2, 9/26, becomes 9/06, before day 1 (9/10): the first character
+       // of its day of month is in record 3.
+       [] { patch("atten3.GDS", attendanceMarkAt(3, 2), "0"); },
+       "atten3.GDS record 1: day 2 is out of date order", false},
       {"a day count above 100", [] { patch("atten3.GDS", 0, int16(120)); },
        "atten3.GDS record 1: the day count is 120", false},
       {"characters of a day added when the program stopped",
-       [] { patch("atten3.GDS", 2 * 128 + 4 + 2, "2"); },
+       [] { patch("atten3.GDS", attendanceMarkAt(3, 3), "2"); },
        "atten3.GDS record 3: a character of the table of days at position 3, past the day count 2",
        true},
       {"a day count lowered", [] { patch("atten3.GDS", 0, int16(1)); },
@@ -142,13 +152,13 @@ std::vector<Damage> damages() {
        [] { patch("CLASS3.GDS", kLine2 + kEntries1, int16(3)); },
        "CLASS3.GDS record 2: line 2, period 1: counts 3 items, GRADE3.GDS record 3 holds 1", true},
       {"an average that its items do not give",
-       [] { patch("GRADE3.GDS", gradeAt(2) + 300, int16(99)); },
+       [] { patch("GRADE3.GDS", gradeAt(2) + gradeResultAt(1), int16(99)); },
        "GRADE3.GDS record 2: line 1, period 1: average 99, its items give 73", true},
       {"a NaN weight",
        [] {
          std::string nan(4, '\0');
          putReal32(nan, 0, 4, std::nanf(""));
-         patch("GRADE3.GDS", gradeAt(2) + 12 + 8, nan);
+         patch("GRADE3.GDS", gradeAt(2) + gradeEntryAt(1, 2) + 8, nan);
        },
        "GRADE3.GDS record 2: line 1, period 1: item 2 has no date or a weight that is not a "
        "number above 0 and below 1000",
@@ -159,7 +169,8 @@ std::vector<Damage> damages() {
          writeFileBytes("GRADE3.GDS", g.substr(0, 4 * 640));
        },
        "GRADE3.GDS record 5: missing: the grade record of line 4", false},
-      {"a column naming a description not on file", [] { patch("GRADE3.GDS", 12 + 6, int16(9)); },
+      {"a column naming a description not on file",
+       [] { patch("GRADE3.GDS", gradeEntryAt(1, 2) + 6, int16(9)); },
        "GRADE3.GDS record 1: column 2 of period 1 names description 9, NOTES3.GDS holds 2 to 3",
        true},
       {"a missing attendance record",
@@ -168,7 +179,7 @@ std::vector<Damage> damages() {
          writeFileBytes("atten3.GDS", a.substr(0, 8 * 128));
        },
        "atten3.GDS record 9: missing: the attendance record of line 4", true},
-      {"a day without a date", [] { patch("atten3.GDS", 128 + 4, "x"); },
+      {"a day without a date", [] { patch("atten3.GDS", attendanceMarkAt(2, 1), "x"); },
        "atten3.GDS record 1: day 1 has no date", false},
       {"a description counter past the file", [] { patch("NOTES3.GDS", 0, int16(40)); },
        "NOTES3.GDS record 1: the last description is counted as 40, the file holds 3 records",

@@ -34,6 +34,7 @@
 #include "roru/student_data.h"
 #include "roru/student_deletion.h"
 #include "roru/student_entry.h"
+#include "tests/record_bytes.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -75,7 +76,7 @@ Students studentsOf(const Files& files) {
       // The program reads a count above the items held as the items held.
       const int held = heldEntries(GradeRecord{g}, period);
       for (int k = 1; k <= std::min(std::max(s.entries(period), 0), held); ++k) {
-        items.insert(g.substr(GradeRecord::entryOffset(period, k), 12));
+        items.insert(g.substr(gradeEntryAt(period, k), 12));
       }
       view += "|p" + std::to_string(period) + ":";
       for (const std::string& item : items) view += item;
@@ -426,7 +427,7 @@ int doubledItems() {
   const std::string grades = fileBytes("GRADE3.GDS");
   int doubled = 0;
   GradeRecord title{grades.substr(0, kGradeRecordLength)};
-  const int columns = int16At(title.bytes, GradeRecord::resultOffset(1));
+  const int columns = int16At(title.bytes, gradeResultAt(1));
   for (int a = 1; a <= columns; ++a) {
     for (int b = a + 1; b <= columns; ++b) {
       doubled += sameColumn(entryAt(title, 1, a), entryAt(title, 1, b)) ? 1 : 0;
@@ -459,7 +460,7 @@ TEST_F(CrashPointsTest, EnteringAColumnAgainAfterAStopDoublesNoMark) {
     FaultFileSystem fs;
     fs.crashAt(n);
     runOperation(enter, fs);
-    stopsAfterTheHeading += int16At(fileBytes("GRADE3.GDS"), GradeRecord::resultOffset(1)) == 3;
+    stopsAfterTheHeading += int16At(fileBytes("GRADE3.GDS"), gradeResultAt(1)) == 3;
     // The teacher starts the program again and enters the column again.
     HeadlessConsole again;
     again.terminal.type(enter.keys);
@@ -483,7 +484,7 @@ std::vector<std::string> daysWithLine2Marks() {
                                               kAttendanceRecordLength)};
   };
   std::vector<std::string> days;
-  for (int i = 1; i <= recordAt(1).first(); ++i) {
+  for (int i = 1; i <= recordAt(1).dayCount(); ++i) {
     days.push_back(std::string{recordAt(1).mark(i), recordAt(2).mark(i), '/', recordAt(3).mark(i),
                                recordAt(4).mark(i), '=',
                                recordAt(AttendanceRecord::forSlot(slot)).mark(i)});

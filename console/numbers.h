@@ -34,10 +34,15 @@ std::optional<double> parseTypedNumber(std::string_view text);
 double roundHalfEven(double value);
 
 // 0.50001 held as a single-precision real (0.500010013580322): averages,
-// percentages and statistics are rounded by adding it and taking the floor.
-inline constexpr double kHalfUp = static_cast<double>(0.50001f);
+// marks from raw scores, percentages and statistics are rounded by adding it
+// and taking the floor.
+inline constexpr float kHalfUpSingle = 0.50001f;
+inline constexpr double kHalfUp = static_cast<double>(kHalfUpSingle);
 
-// floor(value + 0.50001), the rounding of averages and statistics.
+// floor(value + 0.50001), the one rounding of averages, marks and statistics:
+// in double precision (averages, marks) or in single precision, as the test
+// statistics compute.
 inline double floorRound(double value) { return std::floor(value + kHalfUp); }
+inline float floorRound(float value) { return std::floor(value + kHalfUpSingle); }
 
 }  // namespace quorvel

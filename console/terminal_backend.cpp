@@ -379,7 +379,8 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
       if (!decoded->refused) return decoded->key;
       bell(screen);  // no such character on the PC
     }
-    draw(screen, true);
+    // Amid a key's bytes no resize is taken in: the rest of the key comes first.
+    draw(screen, !decoder_.midSequence());
     // The rest of an escape sequence or of a character comes at once, or
     // within the quiet time after its last byte; when it does not, what
     // came is a key of its own (ESC alone) or is dropped.

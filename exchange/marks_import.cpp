@@ -106,7 +106,7 @@ Column checkedColumn(const MarksOptions& options) {
   Column column;
   HeadlessConsole quiet;
   std::string date = options.date;
-  if (checkDate(quiet.con, date) != 0 || date.size() > GradeEntry::kDateWidth) {
+  if (checkEntryDate(quiet.con, date) == DateCheck::kInvalid) {
     throw Failure("--date " + options.date + ": a date is month/day, as 9/21 (month 1-12, day " +
                   "1-31, at most " + std::to_string(GradeEntry::kDateWidth) + " characters)");
   }

@@ -6,10 +6,12 @@
 #include <optional>
 
 #include "console/headless.h"
+#include "exchange/class_export.h"
 #include "exchange/exchange_test_fixture.h"
 #include "exchange/roster_import.h"
 #include "pgrades/grade_menus.h"
 #include "records/data_files.h"
+#include "records/fault_file_system.h"
 #include "tests/test_support.h"
 
 namespace quorvel {
@@ -35,10 +37,10 @@ std::optional<std::string> scoreOf(int line) {
 // Class 3 with 30 students (the fifth without a student number), started
 // in `folder`, and a column of period 1 dated 10/5 typed in by hand for the
 // first two, so that the new column goes before it.
-void startClass(const std::string& folder) {
+void startClass(const std::string& folder, int students = kStudents) {
   std::filesystem::create_directories(folder);
   std::string list = "Student ID,Last Name,First Name\n";
-  for (int line = 1; line <= kStudents; ++line) {
+  for (int line = 1; line <= students; ++line) {
     list += (line == 5 ? "" : std::to_string(2024000 + line)) + ",Pupil" + std::to_string(line) +
             ",Ann\n";
   }
@@ -51,7 +53,7 @@ void startClass(const std::string& folder) {
   k.terminal.type("1").type("3\r").type("1");
   k.terminal.type("10/5\r").type("T\r").type("3\r").type("UNIT TEST\r").type("1\r").type("N\r");
   k.terminal.type("80\r").type("90\r");
-  for (int line = 3; line <= kStudents; ++line) k.terminal.type("\r");
+  for (int line = 3; line <= students; ++line) k.terminal.type("\r");
   k.terminal.type("X");
   runGradeSection(k.con);
   std::filesystem::current_path(back);
@@ -68,11 +70,11 @@ std::string classFiles(const std::string& folder) {
 
 // The quiz export of an online gradebook: its points row, the students in
 // another order than the class's, the fifth known by name only.
-std::string quizExport() {
+std::string quizExport(int students = kStudents) {
   std::string csv =
       "Student,ID,SIS User ID,SIS Login ID,Section,Quiz 3 (5521),Current Score\r\n"
       "    Points Possible,,,,,40.00,\r\n";
-  for (int line = kStudents; line >= 1; --line) {
+  for (int line = students; line >= 1; --line) {
     if (line == 7) continue;
     csv += "\"Pupil" + std::to_string(line) + ", Ann\"," + std::to_string(900 + line) + "," +
            (line == 5 ? "" : std::to_string(2024000 + line)) + ",p" + std::to_string(line) +
@@ -199,6 +201,67 @@ TEST_F(MarksImportTest, ARowItCannotTakeRefusesTheWholeColumn) {
   EXPECT_EQ(
       importMarks({"3", "3", "s.csv", "--column", "Score", "--date", "9/21", "--weight", "2"}).err,
       "quorvel: the marking period must be 1 or 2, not \"3\"\n");
+}
+
+// At every call of the import to the file system in turn, a failure and a
+// stop: afterwards the class reads either without the column or with every
+// mark of it, never with some. (Eight students: the calls are those of any
+// class, each record read once.)
+TEST_F(MarksImportTest, AFaultAtAnyCallLeavesTheColumnWholeOrAbsent) {
+  writeFileBytes("quiz.csv", quizExport(8));
+  const std::vector<std::string> args = {
+      "3",      "1", "../quiz.csv", "--column", "Quiz 3 (5521)", "--date", "9/21",
+      "--type", "Q", "--weight",    "2"};
+  const auto marks = [] { return readClassTables(3).marks.rows; };
+  startClass("book", 8);
+  std::vector<std::pair<std::string, std::string>> started;
+  for (const auto& f : std::filesystem::directory_iterator("book")) {
+    if (f.is_regular_file()) started.emplace_back(f.path().string(), fileBytes(f.path()));
+  }
+  const auto fresh = [&] {  // the class as started, with no backups
+    std::filesystem::remove_all("book");
+    std::filesystem::create_directory("book");
+    for (const auto& [name, bytes] : started) writeFileBytes(name, bytes);
+    std::filesystem::current_path("book");
+  };
+  fresh();
+  const auto before = marks();
+  long calls = 0;
+  {
+    FaultFileSystem counting;
+    UseFileSystem use(counting);
+    ASSERT_EQ(importMarks(args).status, 0);
+    calls = counting.calls();
+  }
+  const auto after = marks();
+  ASSERT_NE(after, before);
+  ASSERT_GT(calls, 10);
+  std::filesystem::current_path("..");
+  int old = 0, whole = 0;
+  for (long n = 1; n <= calls; ++n) {
+    for (bool crash : {false, true}) {
+      fresh();
+      {
+        FaultFileSystem faults;
+        UseFileSystem use(faults);
+        if (crash) {
+          faults.crashAt(n);
+        } else {
+          faults.failAt(n, EIO);
+        }
+        try {
+          importMarks(args);
+        } catch (const SimulatedCrash&) {
+        }
+      }
+      const auto now = marks();
+      EXPECT_TRUE(now == before || now == after) << "call " << n << (crash ? " crash" : " failure");
+      (now == before ? old : whole) += 1;
+      std::filesystem::current_path("..");
+    }
+  }
+  EXPECT_GT(old, 0);
+  EXPECT_GT(whole, 0);
 }
 
 }  // namespace

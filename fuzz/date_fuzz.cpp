@@ -9,8 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quorvel::HeadlessConsole h;
   std::string text(reinterpret_cast<const char*>(data), size);
-  const int refused = quorvel::checkDate(h.con, text);
-  if (refused == 0) {
+  if (quorvel::checkDate(h.con, text) == quorvel::DateCheck::kValid) {
     const size_t slash = text.find('/');
     quorvel::fuzz::require(slash != std::string::npos, "a date without a slash accepted");
   }

@@ -64,7 +64,7 @@ void replaceWholeFile(RecordFile& file, const DayTable& days,
 DayTable readDayTable(const RecordFile& file) {
   DayTable days;
   for (int r = 1; r <= 4; ++r) days.header[r - 1].bytes = file.read(r);
-  days.count = days.header[0].first();
+  days.count = days.header[0].dayCount();
   if (days.count < 0 || days.count > kMaxDays) {
     failDamaged(file.name(), "the day count is " + std::to_string(days.count));
   }
@@ -137,7 +137,7 @@ int insertDay(RecordFile& file, DayTable& days, int lastSlot, int insertAt,
     for (int r = 5; r <= last; ++r) clearPastCount(records[static_cast<size_t>(r - 1)], n);
   }
   days.count = n + 1;
-  days.header[0].setFirst(days.count);
+  days.header[0].setDayCount(days.count);
   // A one-digit month or day of month is blank-led.
   days.header[0].setMark(k, month.size() == 2 ? month.front() : ' ');
   if (!month.empty()) days.header[1].setMark(k, month.back());
@@ -167,12 +167,12 @@ void deleteDay(RecordFile& file, DayTable& days, const RecordFile& roster, int s
   }
   std::vector<AttendanceRecord> records = readWholeFile(file);
   days.count -= 1;
-  days.header[0].setFirst(days.count);
+  days.header[0].setDayCount(days.count);
   for (AttendanceRecord& record : days.header) removeDayFromMarks(record, z);
   for (int slot : slots) {
     AttendanceRecord& record = records[static_cast<size_t>(AttendanceRecord::forSlot(slot) - 1)];
-    if (record.mark(z) == 'A') record.setFirst(record.first() - 1);
-    if (record.mark(z) == 'T') record.setSecond(record.second() - 1);
+    if (record.mark(z) == 'A') record.setAbsences(record.absences() - 1);
+    if (record.mark(z) == 'T') record.setTardies(record.tardies() - 1);
     removeDayFromMarks(record, z);
   }
   replaceWholeFile(file, days, records);

@@ -112,14 +112,14 @@ void markStudent(AttendanceClass& cls, const ChosenDay& day, MarkingState state,
   if (!day.isNew && symbol == std::string(1, current)) return;
   switch (state) {
     case MarkingState::kAbsent:
-      record.setFirst(record.first() + 1);
+      record.setAbsences(record.absences() + 1);
       break;
     case MarkingState::kTardy:
-      record.setSecond(record.second() + 1);
+      record.setTardies(record.tardies() + 1);
       break;
     case MarkingState::kAltered:
-      if (current == 'T') record.setSecond(record.second() - 1);
-      if (current == 'A') record.setFirst(record.first() - 1);
+      if (current == 'T') record.setTardies(record.tardies() - 1);
+      if (current == 'A') record.setAbsences(record.absences() - 1);
       break;
   }
   record.setMark(day.index, symbol.empty() ? ' ' : symbol.front());

@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-int checkDate(Console& con, std::string& text) {
+DateCheck checkDate(Console& con, std::string& text) {
   if (text.empty()) text = "99/99";
   double month = 0;
   double day = 0;
@@ -14,10 +14,10 @@ int checkDate(Console& con, std::string& text) {
       day = numericValue(std::string_view(text).substr(i + 1));
     }
   }
-  if (month >= 1 && month <= 12 && day >= 1 && day <= 31) return 0;
+  if (month >= 1 && month <= 12 && day >= 1 && day <= 31) return DateCheck::kValid;
   con.screen.write("INVALID DATE");
   con.beep();
-  return 1;
+  return DateCheck::kInvalid;
 }
 
 bool askAttendanceDate(Console& con, std::string& month, std::string& day) {
@@ -29,7 +29,7 @@ bool askAttendanceDate(Console& con, std::string& month, std::string& day) {
       return false;
     }
     std::string copy = line;
-    if (checkDate(con, copy) == 0) {
+    if (checkDate(con, copy) == DateCheck::kValid) {
       size_t slash = line.find('/');
       month = line.substr(0, slash);
       day = line.substr(slash + 1);

@@ -12,9 +12,10 @@ namespace quorvel {
 // variable. The text splits at its last "/" that is neither first nor last;
 // the date is valid when the numeric value of the part before is 1 to 12 and
 // of the part after 1 to 31 (fractions in range pass; there is no month
-// length). Returns 0 when valid; 1 when not, after writing "INVALID DATE" at
-// the cursor (no line end) and beeping.
-int checkDate(Console& con, std::string& text);
+// length). An invalid date is met with "INVALID DATE" at the cursor (no line
+// end) and a beep.
+enum class DateCheck { kValid, kInvalid };
+DateCheck checkDate(Console& con, std::string& text);
 
 // Asks for a date at row 10, column 20: "DATE (eg. 9/26) ? ". An invalid date
 // beeps again, clears the screen and asks again. Returns true with `month`

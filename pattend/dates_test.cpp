@@ -10,26 +10,27 @@ namespace {
 TEST(CheckDate, AcceptsMonthsAndDaysInRange) {
   struct Case {
     const char* text;
-    int flag;
+    bool valid;
   } cases[] = {
-      {"9/26", 0},  {"2/30", 0},  {"2/31", 0},  {"4/31", 0}, {"12/31", 0}, {"1/1", 0},
-      {"1.5/3", 0}, {"9/5/1", 0}, {"09/05", 0}, {"13/1", 1}, {"0/5", 1},   {"9/0", 1},
-      {"9/32", 1},  {"/5", 1},    {"5/", 1},    {"abc", 1},  {"9-26", 1},  {"/", 1},
+      {"9/26", true}, {"2/30", true},  {"2/31", true},  {"4/31", true},  {"12/31", true},
+      {"1/1", true},  {"1.5/3", true}, {"9/5/1", true}, {"09/05", true}, {"13/1", false},
+      {"0/5", false}, {"9/0", false},  {"9/32", false}, {"/5", false},   {"5/", false},
+      {"abc", false}, {"9-26", false}, {"/", false},
   };
   for (const Case& c : cases) {
     HeadlessConsole h;
     std::string text = c.text;
-    EXPECT_EQ(checkDate(h.con, text), c.flag) << c.text;
+    EXPECT_EQ(checkDate(h.con, text), c.valid ? DateCheck::kValid : DateCheck::kInvalid) << c.text;
     EXPECT_EQ(text, c.text);
-    EXPECT_EQ(h.terminal.beeps, c.flag) << c.text;
-    EXPECT_EQ(h.con.screen.rowText(1), c.flag ? "INVALID DATE" : "") << c.text;
+    EXPECT_EQ(h.terminal.beeps, c.valid ? 0 : 1) << c.text;
+    EXPECT_EQ(h.con.screen.rowText(1), c.valid ? "" : "INVALID DATE") << c.text;
   }
 }
 
 TEST(CheckDate, AnEmptyDateBecomes9999AndIsInvalid) {
   HeadlessConsole h;
   std::string text;
-  EXPECT_EQ(checkDate(h.con, text), 1);
+  EXPECT_EQ(checkDate(h.con, text), DateCheck::kInvalid);
   EXPECT_EQ(text, "99/99");
 }
 

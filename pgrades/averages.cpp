@@ -12,9 +12,11 @@ void storeAverage(float s, float sw, GradeRecord& record, int period) {
     setResult(record, period, std::nullopt);
     return;
   }
-  double q = static_cast<double>(s) / static_cast<double>(sw) + kHalfUp;
-  if (!(q > -32769 && q < 32768)) throw Failure("arithmetic fault: an average out of range");
-  setResult(record, period, static_cast<int>(std::floor(q)));
+  const double average = floorRound(static_cast<double>(s) / static_cast<double>(sw));
+  if (!(average >= -32768 && average <= 32767)) {
+    throw Failure("arithmetic fault: an average out of range");
+  }
+  setResult(record, period, static_cast<int>(average));
 }
 
 void computeAverage(GradeRecord& record, int period, int count) {

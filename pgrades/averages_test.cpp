@@ -41,9 +41,7 @@ TEST(AveragesTest, WeightedMeansRoundHalvesUp) {
   for (const Case& c : cases) {
     GradeRecord r = withMarks(c.marks);
     computeAverage(r, 1, static_cast<int>(c.marks.size()));
-    EXPECT_EQ(r.bytes.substr(300, 6), std::string(1, static_cast<char>(c.average & 0xff)) +
-                                          static_cast<char>((c.average >> 8) & 0xff) + "    ")
-        << c.average;
+    EXPECT_EQ(r.bytes.substr(gradeResultAt(1), 6), int16Bytes(c.average) + "    ") << c.average;
   }
 }
 

@@ -9,16 +9,6 @@
 namespace quorvel {
 namespace {
 
-std::string int16Bytes(int v) {
-  return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
-}
-
-std::string realBytes(float f) {
-  std::string r(4, ' ');
-  putReal32(r, 0, 4, f);
-  return r;
-}
-
 class FinalGradesScenario : public ScenarioTest {
  protected:
   void run() {
@@ -81,14 +71,14 @@ TEST_F(FinalGradesScenario, TheWorkedExamplePrintsByteForByte) {
   EXPECT_EQ(printed.jobs[0], expected);
 
   std::string g1 = fixture::gradeRecordOf(3, 1);
-  EXPECT_EQ(g1.substr(300, 6), int16Bytes(85) + realBytes(2.0f));
-  EXPECT_EQ(g1.substr(606, 6), int16Bytes(90) + realBytes(2.0f));
-  EXPECT_EQ(g1.substr(612, 6), int16Bytes(88) + realBytes(1.0f));
+  EXPECT_EQ(g1.substr(300, 6), int16Bytes(85) + real32Bytes(2.0f));
+  EXPECT_EQ(g1.substr(606, 6), int16Bytes(90) + real32Bytes(2.0f));
+  EXPECT_EQ(g1.substr(612, 6), int16Bytes(88) + real32Bytes(1.0f));
   EXPECT_EQ(g1.substr(618, 2), int16Bytes(88));
   EXPECT_EQ(g1.substr(620, 20), std::string(20, '\0'));
   std::string g2 = fixture::gradeRecordOf(3, 2);
   EXPECT_EQ(g2.substr(606, 6), "      ");
-  EXPECT_EQ(g2.substr(612, 8), int16Bytes(80) + realBytes(1.0f) + int16Bytes(75));
+  EXPECT_EQ(g2.substr(612, 8), int16Bytes(80) + real32Bytes(1.0f) + int16Bytes(75));
   EXPECT_EQ(fixture::gradeRecordOf(3, 3).substr(300, 320),
             std::string(6, ' ') + std::string(300, '\0') + std::string(14, ' '));
 }
@@ -195,7 +185,7 @@ TEST_F(FinalGradesScenario, OneStudentsMarksAreShownAndStored) {
   run();
   EXPECT_EQ(keys.beeps, 2);
   EXPECT_EQ(fixture::gradeRecordOf(3, 2).substr(612, 8),
-            int16Bytes(80) + realBytes(1.0f) + int16Bytes(75));
+            int16Bytes(80) + real32Bytes(1.0f) + int16Bytes(75));
   EXPECT_EQ(fixture::gradeRecordOf(3, 1).substr(618, 2), std::string(2, '\0'));  // untouched
   EXPECT_EQ(printed.bytes, "");
 }

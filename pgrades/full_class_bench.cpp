@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -165,10 +167,45 @@ void BM_AttendanceDayInsertAndDelete(benchmark::State& state) {
 }
 BENCHMARK(BM_AttendanceDayInsertAndDelete)->Unit(benchmark::kMicrosecond);
 
+// Class 4 of 50 students with 25 marks each in period 1, alone in `dir`.
+void writeMarkedClassIn(const std::filesystem::path& dir) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  fixture::writeClass(4, fixture::generatedNames(50));
+  std::vector<std::string> headings;
+  headings.reserve(25);
+  for (int k = 0; k < 25; ++k)
+    headings.push_back(fixture::entry("9/" + std::to_string(k + 2), 'T', std::nullopt, 10));
+  fixture::setHeadings(4, 1, headings);
+  for (int line = 1; line <= 50; ++line) {
+    std::vector<std::string> entries;
+    entries.reserve(25);
+    for (int k = 0; k < 25; ++k)
+      entries.push_back(
+          fixture::entry("9/" + std::to_string(k + 2), 'T', 50 + (line + k) % 50, 10));
+    fixture::setEntries(4, line, 1, entries, 75);
+  }
+  std::filesystem::current_path(previous);
+}
+
+// From the title screen to Menu B of class 4, the grades of a class.
+bool toMenuBOfClassFour(TmuxSession& session) {
+  return session.answerSettled("<strike any key when ready>", "Enter") &&
+         session.answerSettled("TOUCH THE KEY", "7") && session.answerSettled("MENU A", "1") &&
+         session.answerSettled("CLASS (1-7)", "4 Enter");
+}
+
 // The CPU the real program spends on a grade sheet of 50 students with 25
-// columns, printed raw to a file, in an 80 x 25 window: from the key that
-// starts it to Menu B again.
+// columns in an 80 x 25 window, from the key that starts it to Menu B again:
+// printed raw to a file (the cost of the terminal and the printer layer), or
+// to the default port (the PDF beside the raw printout). The first print of
+// the run, and the same sheet printed again as its baseline. Target: the
+// first costs what the second does (no set-up of fonts or libraries beyond
+// the loading of the PDF maker).
 void BM_GradeSheetCpuInTmux(benchmark::State& state) {
+  const bool pdf = state.range(0) == 1;
   if (!tmuxAvailable()) {
     state.SkipWithError("tmux is not installed");
     return;
@@ -176,59 +213,93 @@ void BM_GradeSheetCpuInTmux(benchmark::State& state) {
   auto dir =
       std::filesystem::temp_directory_path() / ("quorvel-bench-sheet-" + std::to_string(getpid()));
   for (auto _ : state) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    {
-      const auto previous = std::filesystem::current_path();
-      std::filesystem::current_path(dir);
-      fixture::writeClass(4, fixture::generatedNames(50));
-      std::vector<std::string> headings;
-      headings.reserve(25);
-      for (int k = 0; k < 25; ++k)
-        headings.push_back(fixture::entry("9/" + std::to_string(k + 2), 'T', std::nullopt, 10));
-      fixture::setHeadings(4, 1, headings);
-      for (int line = 1; line <= 50; ++line) {
-        std::vector<std::string> entries;
-        entries.reserve(25);
-        for (int k = 0; k < 25; ++k)
-          entries.push_back(
-              fixture::entry("9/" + std::to_string(k + 2), 'T', 50 + (line + k) % 50, 10));
-        fixture::setEntries(4, line, 1, entries, 75);
-      }
-      std::filesystem::current_path(previous);
-    }
-    // Printed raw to a file: the cost of the terminal and the printer layer,
-    // without the rendering of a PDF.
-    TmuxSession session(programToMeasure(), dir.string(), 80, 25, "QUORVEL_PRINTER=sheet.prn");
-    // Menus discard keys typed before they are up: each key waits for its
-    // screen and a moment more.
-    bool reached = true;
+    writeMarkedClassIn(dir);
+    TmuxSession session(programToMeasure(), dir.string(), 80, 25,
+                        pdf ? "" : "QUORVEL_PRINTER=sheet.prn");
+    bool reached = toMenuBOfClassFour(session);
     auto step = [&](const char* text, const char* keys) {
-      reached = reached && session.waitFor(text);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      session.send(keys);
+      reached = reached && session.answerSettled(text, keys);
     };
-    step("<strike any key when ready>", "Enter");
-    step("TOUCH THE KEY", "7");
-    step("MENU A", "1");
-    step("CLASS (1-7)", "4 Enter");
-    step("MENU B", "3");
-    step("WORKSHEET", "n");
-    step("SUPPRESS", "n");
-    if (!reached || !session.waitFor("SET PRINTER")) {
-      state.SkipWithError("the printer prompt did not come");
-      return;
+    double printMs[2] = {0, 0};
+    for (double& ms : printMs) {
+      step("MENU B", "3");
+      step("WORKSHEET", "n");
+      step("SUPPRESS", "n");
+      if (!reached || !session.waitFor("SET PRINTER")) {
+        state.SkipWithError("the printer prompt did not come");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const int pid = session.programPid();
+      const double before = processCpuSeconds(pid);
+      session.send("p");
+      session.waitFor("MENU B");
+      ms = (processCpuSeconds(pid) - before) * 1e3;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const int pid = session.programPid();
-    const double before = processCpuSeconds(pid);
-    session.send("p");
-    session.waitFor("MENU B");
-    state.counters["program_ms_cpu"] = (processCpuSeconds(pid) - before) * 1e3;
+    state.counters["first_print_ms_cpu"] = printMs[0];
+    state.counters["second_print_ms_cpu"] = printMs[1];
+    state.counters["first_to_second"] = printMs[1] > 0 ? printMs[0] / printMs[1] : 0;
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GradeSheetCpuInTmux)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradeSheetCpuInTmux)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("pdf")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// An arrow in the grade viewer (the next or the previous student, a whole
+// screen of marks), against an arrow in less scrolling a file of the same
+// marks, both in an 80 x 25 window in the same run, in µs of CPU per key.
+// Target: at most 2 times less.
+void BM_GradeViewerArrowAgainstLess(benchmark::State& state) {
+  if (!tmuxAvailable()) {
+    state.SkipWithError("tmux is not installed");
+    return;
+  }
+  auto dir =
+      std::filesystem::temp_directory_path() / ("quorvel-bench-view-" + std::to_string(getpid()));
+  const int count = std::getenv("QUORVEL_BENCH_SHORT") ? 30 : 120;
+  std::vector<std::string> keys;
+  keys.reserve(count);
+  for (int i = 0; i < count; ++i) keys.push_back(i % 2 ? "Up" : "Down");
+  for (auto _ : state) {
+    writeMarkedClassIn(dir);
+    double program = 0, less = 0;
+    {
+      TmuxSession session(programToMeasure(), dir.string(), 80, 25);
+      const bool reached = toMenuBOfClassFour(session) && session.answerSettled("MENU B", "4") &&
+                           session.answerSettled("TOTAL NUMBER OF STUDENTS", "2 Enter");
+      if (!reached || !session.waitFor("TOUCH ANY KEY WHEN READY")) {
+        state.SkipWithError("the grade viewer did not come");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      program = cpuPerKey(session, keys, 20);
+    }
+    {
+      std::string text;
+      for (int line = 0; line < 500; ++line)
+        text += "(" + std::to_string(line % 25 + 1) + ")  9/" + std::to_string(line % 28 + 1) +
+                " T  " + std::to_string(50 + line % 50) + "%  weight 10  STUDENT " +
+                std::to_string(line / 25 + 1) + "\n";
+      std::ofstream(dir / "marks.txt") << text;
+      TmuxSession session("less marks.txt", dir.string(), 80, 25);
+      if (!session.waitFor("STUDENT 1")) {
+        state.SkipWithError("less did not show the file");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      less = cpuPerKey(session, keys, 20);
+    }
+    state.counters["program_us_per_arrow"] = program * 1e6;
+    state.counters["less_us_per_arrow"] = less * 1e6;
+    state.counters["ratio_to_less"] = less > 0 ? program / less : 0;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GradeViewerArrowAgainstLess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel

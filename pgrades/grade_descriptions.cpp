@@ -87,6 +87,30 @@ void storeDescription(GradeState& state, int q, const std::string& text) {
   writeTitleLine(state, title);
 }
 
+// The description of column `q` and the editor's keys.
+void showDescription(Screen& screen, GradeState& state, int q) {
+  const GradeRecord title = readTitleLine(state);
+  const std::string text = descriptionText(state, descriptionNumber(state, title, q));
+  screen.setColor(3, 0, 0);
+  screen.tab(5);
+  screen.write("THE CURRENT DESCRIPTION OF GRADE #");
+  screen.writeNumber(q);
+  screen.writeLine("IS           ");
+  screen.setColor(7, 1);
+  screen.writeAt(5, 5, std::string(60, ' '));
+  screen.writeAt(5, 5, text);
+  screen.setColor(3, 0);
+  screen.writeLine();
+  screen.writeLine();
+  screen.writeLine();
+  screen.tab(5);
+  screen.writeLine("TOUCH THE SPACEBAR TO CHANGE THIS DESCRIPTION");
+  screen.tab(5);
+  screen.writeLine("or the up or down arrow to move to the next description");
+  screen.writeLine();
+  screen.writeLine("          OR ANY OTHER KEY TO END THIS SESSION.");
+}
+
 void editDescriptions(Console& con, GradeState& state) {
   Screen& screen = con.screen;
   Keyboard& keyboard = con.keyboard;
@@ -102,26 +126,7 @@ void editDescriptions(Console& con, GradeState& state) {
       con.tone(400, 0.25);
       q = 1;
     }
-    const GradeRecord title = readTitleLine(state);
-    const std::string text = descriptionText(state, descriptionNumber(state, title, q));
-    screen.setColor(3, 0, 0);
-    screen.tab(5);
-    screen.write("THE CURRENT DESCRIPTION OF GRADE #");
-    screen.writeNumber(q);
-    screen.writeLine("IS           ");
-    screen.setColor(7, 1);
-    screen.writeAt(5, 5, std::string(60, ' '));
-    screen.writeAt(5, 5, text);
-    screen.setColor(3, 0);
-    screen.writeLine();
-    screen.writeLine();
-    screen.writeLine();
-    screen.tab(5);
-    screen.writeLine("TOUCH THE SPACEBAR TO CHANGE THIS DESCRIPTION");
-    screen.tab(5);
-    screen.writeLine("or the up or down arrow to move to the next description");
-    screen.writeLine();
-    screen.writeLine("          OR ANY OTHER KEY TO END THIS SESSION.");
+    showDescription(screen, state, q);
     keyboard.flush();
     const Key key = keyboard.nextKey();
     if (key == Key{0, scan::kUp} || key == Key{0, scan::kDown}) {

@@ -173,14 +173,7 @@ bool changeDate(Console& con, EditedEntry& edited, std::string date) {
   const std::string padded = leftJustified(date, GradeEntry::kDateWidth, Overflow::kWhole);
   if (padded == edited.date) return false;
   const int row = screen.cursorRow();
-  bool refused = checkDate(con, date) != 0;
-  if (!refused && date.size() > GradeEntry::kDateWidth) {
-    // A date the entry cannot hold is refused like an invalid one.
-    screen.write("INVALID DATE");
-    con.beep();
-    refused = true;
-  }
-  if (refused) {
+  if (checkEntryDate(con, date) == DateCheck::kInvalid) {
     con.pause(3);
     screen.blankAt(row, 1, 12);
     return false;

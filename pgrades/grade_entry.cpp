@@ -108,6 +108,15 @@ void showMaximumMessage(Console& con, GradeState& state) {
   state.menuState = GradeState::kMenuA;
 }
 
+DateCheck checkEntryDate(Console& con, std::string& date) {
+  if (checkDate(con, date) == DateCheck::kInvalid) return DateCheck::kInvalid;
+  if (date.size() <= GradeEntry::kDateWidth) return DateCheck::kValid;
+  // A date the entry cannot hold is refused like an invalid one.
+  con.screen.write("INVALID DATE");
+  con.beep();
+  return DateCheck::kInvalid;
+}
+
 HeadingAnswer askHeading(Console& con, GradeState& state, RefusedDate refusedDate) {
   Screen& screen = con.screen;
   std::string date;
@@ -115,14 +124,7 @@ HeadingAnswer askHeading(Console& con, GradeState& state, RefusedDate refusedDat
     screen.locate(8, 6);
     date = askTyped(con, "DATE IN FORM OF MONTH/DAY ..EG. 9/21 ");
     screen.writeLine();
-    bool refused = checkDate(con, date) != 0;
-    if (!refused && date.size() > GradeEntry::kDateWidth) {
-      // A date the entry cannot hold is refused like an invalid one.
-      screen.write("INVALID DATE");
-      con.beep();
-      refused = true;
-    }
-    if (!refused) break;
+    if (checkEntryDate(con, date) == DateCheck::kValid) break;
     if (refusedDate == RefusedDate::kEndsChoice) return HeadingAnswer::kDateFailed;
     con.pause(1.5);
     screen.blankAt(8, 6, 60);

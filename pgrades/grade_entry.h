@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "pattend/dates.h"
 #include "pgrades/grade_file.h"
 
 namespace quorvel {
@@ -15,6 +16,11 @@ void enterGrades(Console& con, GradeState& state);
 void enterExamGrades(Console& con, GradeState& state);
 // Menu B choice 2.
 void insertSingleGrade(Console& con, GradeState& state);
+
+// The date check of a heading or entry: checkDate, and a date longer than
+// the 5 characters an entry holds refused the same way ("INVALID DATE" and
+// a beep).
+DateCheck checkEntryDate(Console& con, std::string& date);
 
 enum class HeadingAnswer { kDone, kDateFailed };
 // What a refused date does: asked again, or ends the choice (choice 2).

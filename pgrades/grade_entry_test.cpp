@@ -12,10 +12,6 @@ namespace {
 
 using fixture::entry;
 
-std::string int16Bytes(int v) {
-  return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
-}
-
 // A new student's grade record (result fields blank) with period-1 entries
 // and average.
 std::string studentRecord(const std::vector<std::string>& entries, std::optional<int> average) {

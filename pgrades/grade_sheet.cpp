@@ -7,6 +7,7 @@
 #include "console/box_chars.h"
 #include "console/epson.h"
 #include "console/numbers.h"
+#include "pgrades/marks.h"
 
 namespace quorvel {
 namespace {
@@ -15,10 +16,12 @@ using namespace box;
 
 constexpr int kPageRows = 36;
 
-// A number as digits, without the sign position of a positive number.
-std::string digits(int value) {
-  std::string text = numberText(value);
-  return text[0] == ' ' ? text.substr(1) : text;
+// A mark in a cell of `width`: its text without the sign position of a
+// positive number ("85", "-3"), right-justified; a longer one shows its
+// first characters.
+std::string markCell(int mark, size_t width) {
+  std::string text = numberText(mark);
+  return rightJustified(text[0] == ' ' ? text.substr(1) : text, width);
 }
 
 // Reads one key for a question, echoes it in colour 7 and ends the line.
@@ -105,13 +108,53 @@ void printExamSheet(Console& con, GradeState& state, bool suppress) {
     std::string text =
         rightJustified2(line) + " " + nameField(student.roster, suppress).substr(0, 12);
     text += kVertical2;
-    text += hasMark(student.record, 3) ? rightJustified(digits(markOf(student.record, 3)), 4) + " "
+    text += hasMark(student.record, 3) ? markCell(markOf(student.record, 3), 4) + " "
                                        : std::string(5, ' ');
     text += kVertical2;
     printer.writeLine(text);
     if (con.stopPrinting()) break;
   }
   printer.write(epson::kFormFeed);
+}
+
+// The line of the student at `line` (a blank line past the class, on a
+// worksheet): his marks under their headings and his average.
+std::string studentLine(GradeState& state, const GradeRecord& title, int columns, int line,
+                        bool worksheet, bool suppress) {
+  const int period = state.period;
+  StudentGrades student;
+  std::string name(12, ' ');
+  if (line <= state.studentCount) {
+    student = readStudent(state, line);
+    if (worksheet) student.entries = 0;
+    name = nameField(student.roster, suppress);
+  }
+  std::string text = rightJustified2(line) + " " + name.substr(0, 12) + kVertical2;
+  for (int k = 1; k <= columns; ++k) {
+    const int slot = slotOfColumn(student, period, entryAt(title, period, k));
+    text += slot == 0 ? std::string(3, ' ')
+                      : markCell(parseEntry(entryAt(student.record, period, slot)).value, 3);
+    text += k < columns ? kVertical1 : kVertical2;
+  }
+  text += student.entries > 0 && hasMark(student.record, period)
+              ? markCell(markOf(student.record, period), 3)
+              : std::string(3, ' ');
+  return text + kVertical2;
+}
+
+// The end of page 1 and the heading of page 2.
+void startPageTwo(Printer& printer, const GradeState& state, const SheetFrame& frame) {
+  printer.write(frame.bottom);
+  printer.write(epson::kFormFeed);
+  // The form feed starts the new page at its left edge: the heading is not to
+  // be broken at the width of the line before it.
+  printer.setWidth(255);
+  printer.writeLine("CLASS " + numberText(state.classNumber) + "      MARKING PERIOD" +
+                    numberText(state.period) + "   PAGE 2");
+  printer.setWidth(132);
+  printer.write(epson::kCondensed);
+  for (int i = 0; i < 4; ++i) printer.writeLine(frame.header[i]);
+  printer.writeLine(frame.rule);
 }
 
 void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool suppress) {
@@ -138,31 +181,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
 
   const int rows = worksheet && state.studentCount < kPageRows ? kPageRows : state.studentCount;
   for (int line = 1; line <= rows; ++line) {
-    StudentGrades student;
-    std::string name(12, ' ');
-    if (line <= state.studentCount) {
-      student = readStudent(state, line);
-      if (worksheet) student.entries = 0;
-      name = nameField(student.roster, suppress);
-    }
-    std::string text = rightJustified2(line) + " " + name.substr(0, 12) + kVertical2;
-    for (int k = 1; k <= columns; ++k) {
-      std::string cell;
-      const GradeEntry heading = entryAt(title, state.period, k);
-      for (int slot = 1; slot <= student.entries; ++slot) {
-        if (sameColumn(entryAt(student.record, state.period, slot), heading)) {
-          cell = digits(parseEntry(entryArea(student.record, state.period), slot).value);
-          break;
-        }
-      }
-      text += rightJustified(cell, 3);
-      text += k < columns ? kVertical1 : kVertical2;
-    }
-    text += student.entries > 0 && hasMark(student.record, state.period)
-                ? rightJustified(digits(markOf(student.record, state.period)), 3)
-                : std::string(3, ' ');
-    text += kVertical2;
-    printer.writeLine(text);
+    printer.writeLine(studentLine(state, title, columns, line, worksheet, suppress));
 
     if (line == rows) {
       printer.write(frame.bottom);
@@ -170,17 +189,7 @@ void printPeriodSheet(Console& con, GradeState& state, bool worksheet, bool supp
       printer.writeLine(frame.thin);
     }
     if (line == kPageRows && rows > kPageRows) {
-      printer.write(frame.bottom);
-      printer.write(epson::kFormFeed);
-      // The form feed starts the new page at its left edge: the heading is
-      // not to be broken at the width of the line before it.
-      printer.setWidth(255);
-      printer.writeLine("CLASS " + numberText(state.classNumber) + "      MARKING PERIOD" +
-                        numberText(state.period) + "   PAGE 2");
-      printer.setWidth(132);
-      printer.write(epson::kCondensed);
-      for (int i = 0; i < 4; ++i) printer.writeLine(frame.header[i]);
-      printer.writeLine(frame.rule);
+      startPageTwo(printer, state, frame);
     }
     if (con.stopPrinting()) {
       // Stopped without the bottom border: condensed print still has to end,

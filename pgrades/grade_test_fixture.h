@@ -99,11 +99,10 @@ inline std::string titleRecord(int classNumber) {
 inline void setHeadings(int classNumber, int period, const std::vector<std::string>& headings) {
   std::string title = titleRecord(classNumber);
   for (size_t k = 0; k < headings.size(); ++k) {
-    title.replace(GradeRecord::entryOffset(period, static_cast<int>(k) + 1), 12, headings[k]);
+    title.replace(gradeEntryAt(period, static_cast<int>(k) + 1), 12, headings[k]);
   }
-  title.replace(GradeRecord::resultOffset(period), 2,
-                int16Bytes(static_cast<int>(headings.size())));
-  title.replace(GradeRecord::resultOffset(period) + 2, 4, "    ");
+  title.replace(gradeResultAt(period), 2, int16Bytes(static_cast<int>(headings.size())));
+  title.replace(gradeResultAt(period) + 2, 4, "    ");
   writeRecord(gradeFileName(digitOf(classNumber)), kGradeRecordLength, 1, title);
 }
 
@@ -115,12 +114,11 @@ inline void setEntries(int classNumber, int line, int period,
   StudentRecord r = rosterAt(classNumber, line);
   std::string g = gradeRecordOf(classNumber, line);
   for (size_t k = 0; k < entries.size(); ++k) {
-    g.replace(GradeRecord::entryOffset(period, static_cast<int>(k) + 1), 12, entries[k]);
+    g.replace(gradeEntryAt(period, static_cast<int>(k) + 1), 12, entries[k]);
   }
-  g.replace(GradeRecord::resultOffset(period), 6,
-            average ? int16Bytes(*average) + "    " : "      ");
+  g.replace(gradeResultAt(period), 6, average ? int16Bytes(*average) + "    " : "      ");
   writeRecord(gradeFileName(d), kGradeRecordLength, r.recordSlot(), g);
-  r.bytes.replace(period == 1 ? 36 : 39, 2, int16Bytes(static_cast<int>(entries.size())));
+  r.bytes.replace(rosterEntriesAt(period), 2, int16Bytes(static_cast<int>(entries.size())));
   writeRecord(classFileName(d), kClassRecordLength, line, r.bytes);
 }
 
@@ -128,7 +126,7 @@ inline void setEntries(int classNumber, int line, int period,
 // of the student at `line`, the rest of the field as it was.
 inline void setMark(int classNumber, int line, int period, std::optional<int> mark) {
   std::string g = gradeRecordOf(classNumber, line);
-  g.replace(GradeRecord::resultOffset(period), 2, mark ? int16Bytes(*mark) : "  ");
+  g.replace(gradeResultAt(period), 2, mark ? int16Bytes(*mark) : "  ");
   writeRecord(gradeFileName(digitOf(classNumber)), kGradeRecordLength,
               rosterAt(classNumber, line).recordSlot(), g);
 }

@@ -71,9 +71,8 @@ void writeMark(GradeState& state, StudentGrades& student, const GradeRecord& cou
 }  // namespace
 
 std::optional<int> convertMark(double answer, int entryMode, int possiblePoints) {
-  double mark = entryMode == 2
-                    ? std::floor(answer / static_cast<double>(possiblePoints) * 100.0 + kHalfUp)
-                    : roundHalfEven(answer);
+  double mark = entryMode == 2 ? floorRound(answer / static_cast<double>(possiblePoints) * 100.0)
+                               : roundHalfEven(answer);
   if (!(mark >= -32768 && mark <= 32767) || mark == kBlankInt16) return std::nullopt;
   return static_cast<int>(mark);
 }

@@ -9,16 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "console/headless.h"
 #include "printout/escp.h"
 #include "printout/pdf.h"
 #include "roru/progress_reports.h"
 #include "tests/progress_report_fixtures.h"
+#include "tests/tmux_session.h"
 
 namespace quorvel {
 namespace {
@@ -205,6 +208,75 @@ BENCHMARK_CAPTURE(BM_RenderPdf, attendance_grid, kGrid)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_SaveRaw, fifty_progress_reports, kReports, 50)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Interpret, fifty_progress_reports, kReports)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RenderPdf, fifty_progress_reports, kReports)->Unit(benchmark::kMillisecond);
+
+// The progress reports of fullReportClass() printed by the real program in
+// tmux, from the key at "SET PRINTER" to the menu after the run: raw to a
+// file, or to the default port (each printout's PDF beside it), against the
+// same section run on the headless console in this process (the program's
+// own work without the terminal). Target: under 5 ms of the program's CPU
+// on the raw port.
+void BM_FiftyProgressReportsInTmux(benchmark::State& state) {
+  if (!tmuxAvailable()) {
+    state.SkipWithError("tmux is not installed");
+    return;
+  }
+  namespace fs = std::filesystem;
+  const bool pdf = state.range(0) == 1;
+  const fs::path dir =
+      fs::temp_directory_path() / ("quorvel-bench-reports-" + std::to_string(::getpid()));
+  for (auto _ : state) {
+    const double headlessStart = processCpuSeconds(::getpid());
+    benchmark::DoNotOptimize(fiftyProgressReports().size());
+    const double headless = processCpuSeconds(::getpid()) - headlessStart;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    reports::writeReportClass(fullReportClass());
+    reports::writeCentralHigh();
+    fs::current_path(previous);
+    TmuxSession session(programToMeasure(), dir.string(), 80, 25,
+                        pdf ? "" : "QUORVEL_PRINTER=reports.prn");
+    bool reached = true;
+    auto step = [&](const char* text, const char* keys) {
+      reached = reached && session.answerSettled(text, keys);
+    };
+    step("<strike any key when ready>", "Enter");
+    step("TOUCH THE KEY", "8");
+    step("CLASS (1-7)", "3 Enter");
+    step("NEW INFORMATION", "N Enter");
+    step("MARKING PERIOD 1 OR 2", "1 Enter");
+    step("CLASS TITLE", "ALGEBRA Space I Enter");
+    step("DATE", "10/9/90 Enter");
+    step("HIGHEST PERCENTAGE", "100 Enter");
+    step("INDIVIDUALIZED COMMENTS", "N Enter");
+    if (!reached || !session.waitFor("SET PRINTER")) {
+      std::fprintf(stderr, "%s\n", session.capture().c_str());
+      state.SkipWithError("the printer prompt did not come");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int pid = session.programPid();
+    const double before = processCpuSeconds(pid);
+    session.send("x");
+    if (!session.waitFor("PRINT ANOTHER COPY", 30)) {
+      state.SkipWithError("the run did not end");
+      break;
+    }
+    const double program = processCpuSeconds(pid) - before;
+    session.send("3 Enter");
+    state.counters["program_ms_cpu"] = program * 1e3;
+    state.counters["headless_ms_cpu"] = headless * 1e3;
+    state.counters["ratio_to_headless"] = headless > 0 ? program / headless : 0;
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_FiftyProgressReportsInTmux)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("pdf")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel

@@ -1,7 +1,7 @@
 // One 128-byte record of attenc.GDS. Offsets from 0:
-//   0   2  first number: records 1-4 the day count (record 1) or 0; a
-//          student's absence counter
-//   2   2  second number: 0 in records 1-4; a student's tardy counter
+//   0   2  a student's absence counter; in record 1 the day count, 0 in
+//          records 2-4
+//   2   2  a student's tardy counter; 0 in records 1-4
 //   4 100  mark area: position i (1-100) belongs to day i
 // 104  24  never read (zero bytes)
 // Records 1 to 4 hold the days: position i of records 1 and 2 the first and
@@ -18,8 +18,9 @@
 namespace quorvel {
 
 struct AttendanceRecord {
-  static constexpr size_t kFirst = 0;
-  static constexpr size_t kSecond = 2;
+  static constexpr size_t kAbsences = 0;
+  static constexpr size_t kDayCount = kAbsences;  // record 1
+  static constexpr size_t kTardies = 2;
   static constexpr size_t kMarks = 4;
   static constexpr int kDays = 100;
   // The record number of the student with slot `slot`.
@@ -27,10 +28,14 @@ struct AttendanceRecord {
 
   std::string bytes = std::string(kAttendanceRecordLength, '\0');
 
-  int first() const { return int16At(bytes, kFirst); }
-  int second() const { return int16At(bytes, kSecond); }
-  void setFirst(int v) { putInt16(bytes, kFirst, 2, v); }
-  void setSecond(int v) { putInt16(bytes, kSecond, 2, v); }
+  // A student's counters.
+  int absences() const { return int16At(bytes, kAbsences); }
+  int tardies() const { return int16At(bytes, kTardies); }
+  void setAbsences(int v) { putInt16(bytes, kAbsences, 2, v); }
+  void setTardies(int v) { putInt16(bytes, kTardies, 2, v); }
+  // Record 1 of the table of days: the number of days.
+  int dayCount() const { return int16At(bytes, kDayCount); }
+  void setDayCount(int v) { putInt16(bytes, kDayCount, 2, v); }
   // The mark of day `day` (1-100).
   char mark(int day) const { return bytes[kMarks + static_cast<size_t>(day - 1)]; }
   void setMark(int day, char c) { bytes[kMarks + static_cast<size_t>(day - 1)] = c; }
@@ -41,8 +46,8 @@ struct AttendanceRecord {
 // numbers 0 and 100 blanks.
 inline AttendanceRecord blankAttendanceRecord() {
   AttendanceRecord r;
-  r.setFirst(0);
-  r.setSecond(0);
+  r.setAbsences(0);
+  r.setTardies(0);
   setBlank(r.bytes, AttendanceRecord::kMarks, AttendanceRecord::kDays);
   return r;
 }

@@ -61,10 +61,9 @@ Grid buildGrid() {
   return grid;
 }
 
-// The line number right-aligned in two characters and a blank.
+// The line number right-justified in two characters and a blank.
 std::string lineLabel(int line) {
-  std::string digits = std::to_string(line);
-  return std::string(2 - digits.size(), ' ') + digits + " ";
+  return rightJustified(std::to_string(line), 2, Overflow::kWhole) + " ";
 }
 
 // The 28-character identification block of `student` on `line`.

@@ -32,7 +32,7 @@ constexpr int kDefaultWidth = 80;
 
 // The values of one pass through the section, set by the preparation
 // dialogue and used by every print run of the pass.
-struct Pass {
+struct ReportSettings {
   ClassChoice choice;
   int studentCount = 0;
   SchoolTexts school;
@@ -103,7 +103,7 @@ size_t pointsWidth(const std::vector<Requirement>& requirements) {
 // number that names no description record (past the end of the file, where
 // nothing but zero bytes would be read, or the counter record 1 and below)
 // gives a blank description; the check reports such a number.
-std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& notes) {
+std::vector<Requirement> readRequirements(const ReportSettings& pass, const RecordFile& notes) {
   std::vector<Requirement> requirements;
   for (int c = 1; c <= pass.columns; ++c) {
     const ParsedEntry heading = parseEntry(pass.headings, c);
@@ -121,7 +121,8 @@ std::vector<Requirement> readRequirements(const Pass& pass, const RecordFile& no
 // print, a new line, indented by a tab, after about 100 characters of dates;
 // then a blank line and the high carriage return that comes before the next
 // line; the underline is left on.
-void printDateLine(Printer& printer, const Pass& pass, const AttendanceRecord& record, char mark) {
+void printDateLine(Printer& printer, const ReportSettings& pass, const AttendanceRecord& record,
+                   char mark) {
   printer.write(epson::kUnderlineOn);
   printer.write(epson::kEscCondensed);
   int count = 0;
@@ -154,7 +155,7 @@ AttendanceRecord attendanceOf(const RecordFile& attendance, int slot) {
 // "(c)" with c right-justified in 2 characters.
 std::string itemNumber(int c) { return "(" + rightJustified(std::to_string(c), 2) + ")"; }
 
-void printGradeList(Printer& printer, const Pass& pass, const std::string& aligned) {
+void printGradeList(Printer& printer, const ReportSettings& pass, const std::string& aligned) {
   for (int c = 1; c <= pass.columns; ++c) {
     const ParsedEntry entry = parseEntry(GradeEntry{aligned.substr(
         static_cast<size_t>(c - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize)});
@@ -173,8 +174,8 @@ void printUnderlined(Printer& printer, const std::string& text) {
   printer.write(epson::kUnderlineOff);
 }
 
-void printReport(Printer& printer, const Pass& pass, const std::vector<Requirement>& requirements,
-                 const ReportStudent& s) {
+void printReport(Printer& printer, const ReportSettings& pass,
+                 const std::vector<Requirement>& requirements, const ReportStudent& s) {
   printer.write(epson::kDoubleStrikeOn);
   printer.write(blanks(25));
   printer.write(epson::kDoubleWidthOn);
@@ -285,15 +286,15 @@ void drawProgressBox(Screen& screen, int line, int studentCount) {
 // Whether the student on `line` gets a report: his line is listed, or his
 // period average (two blanks read as the integer 8224) is not above the
 // threshold.
-bool wanted(const Pass& pass, int line, const GradeRecord& record) {
+bool wanted(const ReportSettings& pass, int line, const GradeRecord& record) {
   if (pass.byList) return std::find(pass.lines.begin(), pass.lines.end(), line) != pass.lines.end();
   return markOf(record, pass.period) <= numericValue(pass.threshold);
 }
 
 // One print run. False when the teacher called it off at the printer prompt
 // or in the printer-fault dialogue of the probe, before anything was printed.
-bool printRun(Console& con, const Pass& pass, GradeState& state, const RecordFile& attendance,
-              bool& tableLoaded, bool& reportDone) {
+bool printRun(Console& con, const ReportSettings& pass, GradeState& state,
+              const RecordFile& attendance, bool& tableLoaded, bool& reportDone) {
   Screen& screen = con.screen;
   screen.clear();
   screen.writeAt(10, 10, "SET PRINTER.....PRESS ANY KEY WHEN READY .. or ENTER to abort");
@@ -355,7 +356,7 @@ int askMarkingPeriod(Console& con) {
 }
 
 // The threshold or the line list; false when the teacher went back.
-bool askSelection(Console& con, Pass& pass) {
+bool askSelection(Console& con, ReportSettings& pass) {
   Screen& screen = con.screen;
   screen.clear();
   screen.writeAt(10, 1,
@@ -412,7 +413,7 @@ Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
   Screen& screen = con.screen;
   const std::optional<ClassChoice> chosen = beginClassOperation(con, "PROGRESS REPORTS", 6);
   if (!chosen) return Next::kMainMenu;
-  Pass pass;
+  ReportSettings pass;
   pass.choice = *chosen;
   screen.setColor(7, 1, 1);
   screen.clear();

@@ -14,10 +14,10 @@
 namespace quorvel {
 namespace {
 
-// Every statistic of the section is single precision and rounded by adding
-// this constant and taking the floor.
-constexpr float kHalf = 0.50001f;
-constexpr float kFiftyHalf = 50.50001f;
+// Every statistic of the section is single precision and rounded by
+// floorRound; the T-score bounds add 50 with the rounding constant (the float
+// nearest 50.50001).
+constexpr float kFiftyHalf = 50.0f + kHalfUpSingle;
 constexpr int kIntervals = 21;
 constexpr float kWidestInterval = 1005;
 const char* const kRule =
@@ -121,14 +121,14 @@ bool askRankOrder(Console& con) {
 Analysis analyse(Console& con, const ScoreData& data) {
   Analysis a;
   a.n = static_cast<float>(data.scores.size());
-  a.mean = std::floor(data.sum / a.n * 10.0f + kHalf) / 10.0f;
+  a.mean = floorRound(data.sum / a.n * 10.0f) / 10.0f;
   con.screen.setColor(7, 0);
   con.screen.clear();
   con.screen.writeAt(10, 12, "SORTING PLEASE WAIT");
   con.show();
   // Rounding can leave the variance of equal scores a hair below zero.
   const float variance = (data.sumOfSquares - data.sum * data.sum / a.n) / a.n;
-  a.sd = std::floor(std::sqrt(std::max(variance, 0.0f)) * 100.0f + kHalf) / 100.0f;
+  a.sd = floorRound(std::sqrt(std::max(variance, 0.0f)) * 100.0f) / 100.0f;
 
   for (const TypedScore& s : data.scores) a.ranked.push_back({s.value, s.entry, 0});
   std::stable_sort(a.ranked.begin(), a.ranked.end(),
@@ -139,7 +139,7 @@ Analysis analyse(Console& con, const ScoreData& data) {
     while (e < n && a.ranked[e].value == a.ranked[b].value) ++e;
     // A run of equal scores at positions b+1 .. e shares the mean position.
     const float shared = static_cast<float>(b + 1) + static_cast<float>(e - b - 1) / 2.0f;
-    for (size_t i = b; i < e; ++i) a.ranked[i].rank = std::floor(shared * 10.0f + kHalf) / 10.0f;
+    for (size_t i = b; i < e; ++i) a.ranked[i].rank = floorRound(shared * 10.0f) / 10.0f;
     b = e;
   }
   a.entryOrder = a.ranked;
@@ -204,25 +204,25 @@ bool askPrinterReady(Console& con) {
 // The score as a percentage of k, rounded to 1 decimal.
 Value percentage(float score, float k) {
   if (k == 0) return std::nullopt;
-  return finite(std::floor(score / k * 1000.0f + kHalf) / 10.0f);
+  return finite(floorRound(score / k * 1000.0f) / 10.0f);
 }
 
 Value tScore(float score, const Analysis& a) {
   if (a.sd == 0) return std::nullopt;
-  return finite(std::floor((50.0f + 10.0f * (score - a.mean) / a.sd) * 10.0f + kHalf) / 10.0f);
+  return finite(floorRound((50.0f + 10.0f * (score - a.mean) / a.sd) * 10.0f) / 10.0f);
 }
 
 // Kuder-Richardson formula 21 with k items, rounded to 2 decimals.
 Value kr21(const Analysis& a, float k) {
   if (a.sd == 0 || k == 0 || k == 1) return std::nullopt;
   const float r = k / (k - 1.0f) * (1.0f - a.mean * (1.0f - a.mean / k) / (a.sd * a.sd));
-  return finite(std::floor(r * 100.0f + kHalf) / 100.0f);
+  return finite(floorRound(r * 100.0f) / 100.0f);
 }
 
 // The whole-number labels of the chart.
 Value percentLabel(float bound, float k) {
   if (k == 0) return std::nullopt;
-  return finite(std::floor(bound / k * 100.0f + kHalf));
+  return finite(floorRound(bound / k * 100.0f));
 }
 
 Value tLabel(float bound, const Analysis& a) {
@@ -314,7 +314,7 @@ void printSummary(Printer& p, const Analysis& a, float k) {
 
 // The bar chart of the distribution in 21 intervals, with its labels.
 void printChart(Printer& p, const Analysis& a, float k, const std::vector<TypedScore>& scores) {
-  const float w0 = std::floor((a.high - a.low) / 2.0f + kHalf) / 10.0f;
+  const float w0 = floorRound((a.high - a.low) / 2.0f) / 10.0f;
   float w = 0.5f;  // the smallest multiple of 0.5 up to 1005 not below w0
   while (w < w0 && w < kWidestInterval) w += 0.5f;
 

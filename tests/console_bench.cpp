@@ -39,25 +39,12 @@ bool shortMode() { return std::getenv("QUORVEL_BENCH_SHORT") != nullptr; }
 
 double cpuSeconds(int pid) { return processCpuSeconds(pid); }
 
-// Types `keys` one by one (each a tmux key name) into `session` as a user
-// would, a little apart, and returns the CPU seconds the program used per key.
-double cpuPerKey(TmuxSession& session, const std::vector<std::string>& keys) {
-  const int pid = session.programPid();
-  const double before = cpuSeconds(pid);
-  for (const std::string& key : keys) {
-    session.send(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last keys are answered
-  return (cpuSeconds(pid) - before) / static_cast<double>(keys.size());
-}
-
 // cat in raw mode: it reads and echoes every key, the least a program that
 // answers a key can do.
 double catCpuPerKey(const std::filesystem::path& dir, const std::vector<std::string>& keys) {
   TmuxSession cat("sh -c 'stty raw -echo; exec cat'", dir.string(), 80, 25);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return cpuPerKey(cat, keys);
+  return cpuPerKey(cat, keys, 2);
 }
 
 // At the student-number prompt of a new class: letters typed (which are
@@ -90,7 +77,7 @@ void BM_CpuPerTypedKey(benchmark::State& state) {
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      program = cpuPerKey(session, keys);
+      program = cpuPerKey(session, keys, 2);
     }
     const double cat = catCpuPerKey(dir, keys);
     state.counters["program_us_per_key"] = program * 1e6;

@@ -1,9 +1,14 @@
-// The real program in tmux, killed with SIGKILL at random moments of a
+// The real program in tmux, killed with SIGKILL at chosen moments of a
 // scripted run of entry, deletion, sorting, grades and attendance; after
 // every kill `quorvel --check` finds the files whole, but for what a stop
 // may leave by design (the average of the student whose mark was being
-// entered, a roster rewrite the next run finishes). QUORVEL_KILLS sets the
-// number of kills (200 by default).
+// entered, a roster rewrite the next run finishes).
+//
+// Everything follows from a seed printed at the start: the operations, the
+// keys and the moments. A moment is a count of the program's calls that
+// change a file (tests/kill_shim.cpp ends the program before that call), so
+// the same seed kills at the same moments: QUORVEL_KILL_SEED=N replays a
+// run. QUORVEL_KILLS sets the number of kills (200 by default).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -123,11 +128,17 @@ class Killer {
   int days_ = 0;
 };
 
+// The number of calls that change a file within which a kill falls: the
+// longest operation (a column for a full class) makes fewer.
+constexpr unsigned kCallsPerOperation = 40;
+
 void Killer::run(int kills) {
   const std::string binary = QUORVEL_BINARY;
   int status = 0;
+  std::string screen;  // the last screen the test saw
   auto fail = [&](const std::string& what, TmuxSession& session) {
-    failures.push_back(dir_ + ": " + what + "\n" + session.capture());
+    const std::string now = session.capture();
+    failures.push_back(dir_ + ": " + what + "; the screen:\n" + (now.empty() ? screen : now));
   };
   // A class of eight to start with.
   {
@@ -146,32 +157,42 @@ void Killer::run(int kills) {
     session.send("Escape");
     if (session.waitForExit() != 0) return fail("no exit", session);
   }
+  const std::string statusFile = dir_ + "/.exit-status";
   for (int kill = 0; kill < kills; ++kill) {
     std::vector<Step> steps = pickOperation();
     if (steps.empty()) continue;
-    TmuxSession session(binary, dir_, 80, 25);
-    if (!session.answer("<strike any key when ready>", "Enter")) return fail("no title", session);
-    // The kill falls after a random step, a random moment after its keys.
-    const size_t at = rng_() % steps.size();
-    bool inOperation = true;
-    for (size_t s = 0; s <= at; ++s) {
-      if (!session.waitFor(steps[s].waitFor, 3)) {
-        inOperation = false;  // the run went another way (a full class, an empty one)
-        if (std::getenv("QUORVEL_KILL_DEBUG"))
-          std::fprintf(stderr, "missed [%s]\n%s\n", steps[s].waitFor.c_str(),
-                       session.capture().c_str());
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(steps[s].settleMs));
-      session.send(steps[s].keys);
+    const unsigned call = 1 + static_cast<unsigned>(rng_() % kCallsPerOperation);
+    std::filesystem::remove(statusFile);
+    // The shim goes into the program alone (env execs it), not into the
+    // shell that starts it.
+    TmuxSession session("env LD_PRELOAD=" + std::string(QUORVEL_KILL_SHIM) +
+                            " QUORVEL_KILL_AT_CALL=" + std::to_string(call) + " " + binary,
+                        dir_, 80, 25);
+    const std::string where = "kill " + std::to_string(kill) + " (menu key " + steps.front().keys +
+                              ", file call " + std::to_string(call) + ")";
+    if (!session.answer("<strike any key when ready>", "Enter", 30)) {
+      return fail(where + ": no title screen within 30 s", session);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng_() % 30000));
-    const int pid = session.programPid();
-    if (pid <= 0) return fail("no program", session);
-    ::kill(pid, SIGKILL);
-    session.waitForExit(5);
+    // Every step, waiting for its screen, until the program is gone (killed
+    // at its counted call) or the run goes another way (a full class, an
+    // empty one), where it waits for a key with its files at rest.
+    size_t step = 0;
+    for (; step < steps.size(); ++step) {
+      if (!session.waitFor(steps[step].waitFor, 3)) break;
+      screen = session.capture();
+      std::this_thread::sleep_for(std::chrono::milliseconds(steps[step].settleMs));
+      session.send(steps[step].keys);
+    }
+    if (step == steps.size()) session.waitFor("TOUCH THE KEY OF YOUR CHOICE", 3);
+    const bool byShim = session.waitForExit(0.2) == 128 + SIGKILL;
+    if (!byShim) {
+      const int pid = session.programPid();
+      if (pid <= 0) return fail(where + ": no program", session);
+      ::kill(pid, SIGKILL);
+      session.waitForExit(5);
+    }
     ++killed;
-    killedInOperation += inOperation ? 1 : 0;
+    killedInOperation += byShim ? 1 : 0;
 
     const std::string report = runCommand(binary + " --check '" + dir_ + "' 2>&1", status);
     if (status == 0) continue;
@@ -181,8 +202,13 @@ void Killer::run(int kills) {
       if (allowedAfterAKill(line)) {
         ++allowedFindings;
       } else {
-        failures.push_back("after kill " + std::to_string(kill) + " at step " + std::to_string(at) +
-                           " (" + steps[at].keys + "): " + line);
+        const std::string last = step == 0 ? std::string("the title screen")
+                                           : "step " + std::to_string(step) + " of " +
+                                                 std::to_string(steps.size()) + " (at \"" +
+                                                 steps[step - 1].waitFor + "\" typed " +
+                                                 steps[step - 1].keys + ")";
+        failures.push_back(dir_ + ": " + where + " after " + last + ": " + line +
+                           "\nthe last screen:\n" + screen);
       }
     }
     if (!failures.empty()) return;
@@ -211,6 +237,13 @@ class KillTest : public DataDirTest {
 TEST_F(KillTest, KilledAtRandomMomentsTheFilesStayWhole) {
   const char* env = std::getenv("QUORVEL_KILLS");
   const int kills = env != nullptr ? std::atoi(env) : 200;
+  const char* replay = std::getenv("QUORVEL_KILL_SEED");
+  const unsigned seed = replay != nullptr ? static_cast<unsigned>(std::strtoul(replay, nullptr, 10))
+                                          : std::random_device{}();
+  std::printf("kill test: seed %u (QUORVEL_KILL_SEED=%u QUORVEL_KILLS=%d replays this run)\n", seed,
+              seed, kills);
+  std::fflush(stdout);
+  RecordProperty("seed", std::to_string(seed));
   // Eight runs side by side, each in a folder of its own: the program
   // spends most of its time in the tones and pauses of its screens.
   constexpr int kRuns = 8;
@@ -219,22 +252,24 @@ TEST_F(KillTest, KilledAtRandomMomentsTheFilesStayWhole) {
   for (int r = 0; r < kRuns; ++r) {
     const std::string dir = dataDir() + "/run" + std::to_string(r);
     std::filesystem::create_directory(dir);
-    killers.push_back(std::make_unique<Killer>(dir, 20261224u + static_cast<unsigned>(r)));
+    killers.push_back(std::make_unique<Killer>(dir, seed + static_cast<unsigned>(r)));
     const int share = kills / kRuns + (r < kills % kRuns ? 1 : 0);
     threads.emplace_back([k = killers.back().get(), share] { k->run(share); });
   }
   int killed = 0, inOperation = 0, allowed = 0, repairs = 0;
   for (int r = 0; r < kRuns; ++r) {
     threads[r].join();
-    for (const std::string& f : killers[r]->failures) ADD_FAILURE() << f;
+    for (const std::string& f : killers[r]->failures) {
+      ADD_FAILURE() << f << "\nreplay: QUORVEL_KILL_SEED=" << seed << " QUORVEL_KILLS=" << kills;
+    }
     killed += killers[r]->killed;
     inOperation += killers[r]->killedInOperation;
     allowed += killers[r]->allowedFindings;
     repairs += killers[r]->repairs;
   }
   EXPECT_GE(killed, kills * 9 / 10);
-  std::printf("kill test: %d kills, %d inside an operation, %d allowed findings, %d repairs\n",
-              killed, inOperation, allowed, repairs);
+  std::printf("kill test: %d kills, %d at a file call, %d allowed findings, %d repairs\n", killed,
+              inOperation, allowed, repairs);
 }
 
 }  // namespace

@@ -77,10 +77,10 @@ inline std::string countsOf(int classNumber) {
   return fileBytes("COUNT.GDS").substr(static_cast<size_t>(classNumber - 1) * 6, 6);
 }
 
-// A 128-byte attendance record: the two numbers, the 100-byte mark area
-// (blank-padded), 24 zero bytes.
-inline std::string attendanceRecordBytes(int first, int second, std::string_view marks) {
-  return int16Bytes(first) + int16Bytes(second) + padded(marks, 100) + std::string(24, '\0');
+// A 128-byte attendance record: the absence and tardy counters (in record 1
+// the day count and 0), the 100-byte mark area (blank-padded), 24 zero bytes.
+inline std::string attendanceRecordBytes(int absences, int tardies, std::string_view marks) {
+  return int16Bytes(absences) + int16Bytes(tardies) + padded(marks, 100) + std::string(24, '\0');
 }
 
 // A 12-byte grade entry: the date blank-filled to 5, the identifier, a
@@ -90,13 +90,30 @@ inline std::string gradeEntryBytes(std::string_view date, char identifier, std::
   return padded(date, 5) + identifier + (value ? int16Bytes(*value) : "  ") + real32Bytes(weight);
 }
 
+// Where the fields of a 640-byte grade record start: 25 entries of 12 bytes
+// for period 1 at 0, its 6-byte result at 300; period 2 at 306 and 606; the
+// examination result at 612; the semester average at 618. In the title line
+// the result fields of periods 1 and 2 hold the column count.
+inline size_t gradeEntryAt(int period, int slot) {
+  return (period == 1 ? 0 : 306) + static_cast<size_t>(slot - 1) * 12;
+}
+inline size_t gradeResultAt(int period) {
+  constexpr size_t kAt[] = {300, 606, 612, 618};
+  return kAt[period - 1];
+}
+
+// Where a roster record (50 bytes) keeps its grade-record slot and the entry
+// count of period 1 or 2.
+constexpr size_t kRosterSlotAt = 33;
+inline size_t rosterEntriesAt(int period) { return period == 1 ? 36 : 39; }
+
 // The 640-byte grade records a new class starts with: the title line (no
-// columns: the integer 0 and four blanks in the result fields at 300, 606
-// and 612) and a new student's record (those three fields blank); every
-// other byte zero.
+// columns: the integer 0 and four blanks in the three result fields of
+// periods 1 to 3) and a new student's record (those three fields blank);
+// every other byte zero.
 inline std::string gradeRecordWithResults(const std::string& result) {
   std::string r(640, '\0');
-  for (size_t at : {300, 606, 612}) r.replace(at, 6, result);
+  for (int period = 1; period <= 3; ++period) r.replace(gradeResultAt(period), 6, result);
   return r;
 }
 inline std::string newTitleRecordBytes() { return gradeRecordWithResults(int16Bytes(0) + "    "); }

@@ -58,6 +58,17 @@ double processCpuSeconds(int pid) {
   return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+double cpuPerKey(TmuxSession& session, const std::vector<std::string>& keys, int gapMs) {
+  const int pid = session.programPid();
+  const double before = processCpuSeconds(pid);
+  for (const std::string& key : keys) {
+    session.send(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last keys are answered
+  return (processCpuSeconds(pid) - before) / static_cast<double>(keys.size());
+}
+
 bool tmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 TmuxSession::TmuxSession(const std::string& command, const std::string& dir, int columns, int rows,
@@ -66,6 +77,9 @@ TmuxSession::TmuxSession(const std::string& command, const std::string& dir, int
           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   statusFile_ = dir + "/.exit-status";
   pidFile_ = dir + "/.pid";
+  // What an earlier session in the same folder left.
+  std::remove(statusFile_.c_str());
+  std::remove(pidFile_.c_str());
   // The inner shell writes its process id and becomes the program.
   std::string shell = "cd " + quote(dir) + " && " + environment + " TERM=xterm-256color sh -c " +
                       quote("echo $$ > " + quote(pidFile_) + "; exec " + command) + "; echo $? > " +
@@ -96,14 +110,30 @@ std::string TmuxSession::paneFormat(const std::string& format) {
 bool TmuxSession::waitFor(const std::string& text, double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
+    const bool ended = exitStatus().has_value();
     if (capture().find(text) != std::string::npos) return true;
+    if (ended) return false;  // the screen stays as the program left it
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
 }
 
+std::optional<int> TmuxSession::exitStatus() {
+  std::ifstream in(statusFile_);
+  int status;
+  if (in >> status) return status;
+  return std::nullopt;
+}
+
 bool TmuxSession::answer(const std::string& text, const std::string& keys, double seconds) {
   if (!waitFor(text, seconds)) return false;
+  send(keys);
+  return true;
+}
+
+bool TmuxSession::answerSettled(const std::string& text, const std::string& keys) {
+  if (!waitFor(text)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   send(keys);
   return true;
 }
@@ -120,13 +150,11 @@ bool TmuxSession::startNewClass(int classNumber) {
 
 int TmuxSession::waitForExit(double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    std::ifstream in(statusFile_);
-    int status;
-    if (in >> status) return status;
+  for (;;) {
+    if (std::optional<int> status = exitStatus()) return *status;
+    if (std::chrono::steady_clock::now() >= end) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return -1;
 }
 
 int TmuxSession::programPid() {

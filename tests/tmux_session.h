@@ -2,7 +2,9 @@
 // keys into it and reads its screen, as a user at a terminal would.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -23,11 +25,15 @@ class TmuxSession {
   std::string capture();
   // What tmux says of the pane in `format` (for example "#{alternate_on}").
   std::string paneFormat(const std::string& format);
-  // Waits up to `seconds` for `text` on the screen.
+  // Waits up to `seconds` for `text` on the screen; false at once when the
+  // program has ended without showing it.
   bool waitFor(const std::string& text, double seconds = 10);
   // Waits for `text` (as waitFor), then types `keys`; false, typing
   // nothing, when `text` does not come.
   bool answer(const std::string& text, const std::string& keys, double seconds = 10);
+  // As answer, but types `keys` a moment after `text` came, once the screen
+  // is up whole (menus discard keys typed before they are up).
+  bool answerSettled(const std::string& text, const std::string& keys);
   // From the title screen to the main menu: strikes Enter at "<strike any
   // key when ready>" and waits for the menu. False where a screen does not
   // come (capture() then shows where the program stands).
@@ -36,8 +42,11 @@ class TmuxSession {
   // confirmed, and `classNumber` typed at the class prompt. False where a
   // screen does not come.
   bool startNewClass(int classNumber);
-  // Waits up to `seconds` for the program to end; its exit status, or -1.
+  // Waits up to `seconds` for the program to end; its exit status (128 + the
+  // signal that ended it), or -1.
   int waitForExit(double seconds = 10);
+  // The exit status when the program has ended.
+  std::optional<int> exitStatus();
   // The process id of the program (0 when it is not running).
   int programPid();
 
@@ -57,5 +66,10 @@ std::string programToMeasure();
 // CPU seconds (user + system) process `pid` has used so far, to the
 // nanosecond where the system keeps a CPU clock per process.
 double processCpuSeconds(int pid);
+
+// Types `keys` one by one (each a tmux key name) into `session`'s program as
+// a user would, `gapMs` milliseconds apart, and returns the CPU seconds it
+// used per key, the last keys answered.
+double cpuPerKey(TmuxSession& session, const std::vector<std::string>& keys, int gapMs);
 
 }  // namespace quorvel
