@@ -643,6 +643,7 @@ class Checker {
                return "set to " + std::to_string(held);
              });
     }
+    checkNamedDescriptionsHeld(notes, numbers, counter);
     checkCounterCoversNames(notes, numbers, counter);
     for (const Description& d : numbers) {
       if (d.number < 2 || d.number > std::max(counter, 1)) {
@@ -690,6 +691,39 @@ class Checker {
            });
     counter = held;
   }
+
+  // A description a column names past the records the file holds (a lost
+  // file, created anew empty): the program reads it as blanks and gives new
+  // descriptions records after it. The repair writes those blank records and
+  // counts them, so that the file holds what the program shows.
+  void checkNamedDescriptionsHeld(HeldFile& notes, const std::vector<Description>& numbers,
+                                  int& counter) {
+    const Description* highest = nullptr;
+    for (const Description& d : numbers) {
+      if (d.number < kMaxDescription && (highest == nullptr || d.number > highest->number)) {
+        highest = &d;
+      }
+    }
+    if (highest == nullptr || highest->number <= notes.records()) return;
+    const int last = highest->number;
+    report(notes.name, last,
+           "missing: the description column " + std::to_string(highest->column) + " of period " +
+               std::to_string(highest->period) + " names",
+           [&notes, last] {
+             NoteRecord blank;
+             setNoteText(blank, "");
+             for (int n = std::max(notes.records() + 1, 2); n <= last; ++n) {
+               notes.setRecord(n, blank.bytes);
+             }
+             NoteRecord first{notes.record(1)};
+             setNoteCounter(first, last);
+             notes.setRecord(1, first.bytes);
+             return "written blank, as it reads, and counted";
+           });
+    counter = last;
+  }
+
+  static constexpr int kMaxDescription = 32767;
 
   bool repair_;
   std::map<std::string, HeldFile> files_;

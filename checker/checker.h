@@ -26,18 +26,19 @@ std::string findingText(const Finding& finding);
 // only; a missing file is not created.
 std::vector<Finding> checkDataFiles();
 
-// Mends what can be derived in the current directory: counts and last
-// slots (from the roster when COUNT.GDS has lost them), entry counts,
-// averages, the order of a student's items and of the headings of a title
-// line (the marks stay with their headings), description counters,
+// Mends what can be derived in the current directory: counts and last slots
+// (from the roster when COUNT.GDS has lost them), entry counts, averages,
+// the order of a student's items and of the headings of a title line (the
+// marks stay with their headings), description counters, descriptions a
+// column names past the end of the file (written blank, as they read),
 // partial records (attendance records completed with blanks, others with
 // zero bytes, as they read), missing attendance records of students (blank:
 // no mark is guessed), characters of the table of days past its count, an
 // interrupted roster rewrite (finished or dropped as the program does) and
 // other replacements a stop left before their rename (dropped). A missing
-// grade record, a slot that names none, a mark without its heading, a
-// column a student holds twice and two headings alike are only reported. Copies each file
-// to NAME.bak before changing it. Returns a line per change.
+// grade record, a slot that names none, a mark without its heading, a column
+// a student holds twice and two headings alike are only reported. Copies
+// each file to NAME.bak before changing it. Returns a line per change.
 std::vector<std::string> repairDataFiles();
 
 // What the program says after the message of a failure that ends it: for a

@@ -169,9 +169,12 @@ std::vector<Damage> damages() {
          writeFileBytes("GRADE3.GDS", g.substr(0, 4 * 640));
        },
        "GRADE3.GDS record 5: missing: the grade record of line 4", false},
-      {"a column naming a description not on file",
+      {"a column naming a description past the file",
        [] { patch("GRADE3.GDS", gradeEntryAt(1, 2) + 6, int16(9)); },
-       "GRADE3.GDS record 1: column 2 of period 1 names description 9, NOTES3.GDS holds 2 to 3",
+       "NOTES3.GDS record 9: missing: the description column 2 of period 1 names", true},
+      {"a column naming the counter's record",
+       [] { patch("GRADE3.GDS", gradeEntryAt(1, 2) + 6, int16(1)); },
+       "GRADE3.GDS record 1: column 2 of period 1 names description 1, NOTES3.GDS holds 2 to 3",
        true},
       {"a missing attendance record",
        [] {
@@ -210,6 +213,8 @@ std::vector<Damage> damages() {
          patch("GRADE3.GDS", 0, title.substr(12, 12) + title.substr(0, 12));
        },
        "GRADE3.GDS record 1: period 1: column 2 (9/21 T 10) is dated before column 1", true},
+      {"a lost description file", [] { std::remove("NOTES3.GDS"); },
+       "NOTES3.GDS record 3: missing: the description column 2 of period 1 names", true},
       {"two headings of one column",
        [] {
          const std::string title = fileBytes("GRADE3.GDS").substr(0, 24);

@@ -307,6 +307,26 @@ void expectStudentsWhole(const std::string& where, const Students& before, const
   }
 }
 
+// What the runs left: every student as before, every student as after, or
+// a mixture of whole students (an operation on several).
+struct Outcomes {
+  long asBefore = 0, asAfter = 0, mixed = 0;
+
+  // Checks the students of the folder as it is (expectStudentsWhole) and
+  // counts how they were found.
+  void add(const std::string& where, const Students& before, const Students& after) {
+    const Students found = studentsOf(snapshot());
+    expectStudentsWhole(where, before, after, found);
+    if (found == before) {
+      ++asBefore;
+    } else if (found == after) {
+      ++asAfter;
+    } else {
+      ++mixed;
+    }
+  }
+};
+
 // The real file system, its syncs left out: the stops and faults of these
 // tables keep every write that returned, and thousands of runs need not
 // wait for the disk.
@@ -351,10 +371,10 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
   ASSERT_TRUE(checkDataFiles().empty()) << findingText(checkDataFiles().front());
   const Students before = studentsOf(start);
   long operationsRun = 0, points = 0, faults = 0, completedDespiteFault = 0;
-  // What the runs left: every student as before, every student as after,
-  // a mixture of whole students (an operation on several), and the
-  // findings a stop may leave that --repair mends.
-  long asBefore = 0, asAfter = 0, mixed = 0, backupsTaken = 0;
+  // What the runs left, and the findings a stop may leave that --repair
+  // mends.
+  Outcomes outcomes;
+  long backupsTaken = 0;
   int mendable = 0;
   for (const Operation& op : operations()) {
     restore(start);
@@ -399,15 +419,7 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
         for (const std::string& p : problemsAfter(op, &mendable)) {
           ADD_FAILURE() << where << ": " << p;
         }
-        const Students found = studentsOf(snapshot());
-        expectStudentsWhole(where, before, after, found);
-        if (found == before) {
-          ++asBefore;
-        } else if (found == after) {
-          ++asAfter;
-        } else {
-          ++mixed;
-        }
+        outcomes.add(where, before, after);
         backupsTaken += expectBackupsWhole(where, start);
       }
     }
@@ -416,8 +428,8 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAStopOrAFaultAtEveryCall) {
       "crash table: %ld operations, %ld stop points, %ld faults injected (%ld of them survived by "
       "the operation itself); left as before %ld, as after %ld, whole students of both %ld; "
       "findings --repair mends %d; backups left whole and restored %ld\n",
-      operationsRun, points, faults, completedDespiteFault, asBefore, asAfter, mixed, mendable,
-      backupsTaken);
+      operationsRun, points, faults, completedDespiteFault, outcomes.asBefore, outcomes.asAfter,
+      outcomes.mixed, mendable, backupsTaken);
 }
 
 // How many columns of period 1 the title line of class 3 holds twice, and
@@ -452,12 +464,12 @@ TEST_F(CrashPointsTest, EnteringAColumnAgainAfterAStopDoublesNoMark) {
   const Files start = buildSampleClasses();
   const Operation enter = operations()[5];
   ASSERT_EQ(std::string(enter.name), "enter a column");
-  FaultFileSystem counting;
+  FaultFileSystem counting(withoutSyncs());
   const long calls = runOperation(enter, counting);
   int stopsAfterTheHeading = 0;
   for (long n = 1; n <= calls; ++n) {
     restore(start);
-    FaultFileSystem fs;
+    FaultFileSystem fs(withoutSyncs());
     fs.crashAt(n);
     runOperation(enter, fs);
     stopsAfterTheHeading += int16At(fileBytes("GRADE3.GDS"), gradeResultAt(1)) == 3;
@@ -512,13 +524,13 @@ TEST_F(CrashPointsTest, ADayAddedAfterAStopWhileAddingTheLastKeepsItsOwnDate) {
                           "\r"
                           "0",
                           runAttendanceMenu};
-  FaultFileSystem counting;
+  FaultFileSystem counting(withoutSyncs());
   const long calls = runOperation(add10_20, counting);
   int left = 0;
   for (long n = 1; n <= calls; ++n) {
     for (int error : {0, ENOSPC, EIO}) {
       restore(start);
-      FaultFileSystem fs;
+      FaultFileSystem fs(withoutSyncs());
       if (error == 0) {
         fs.crashAt(n);
       } else {
@@ -526,7 +538,7 @@ TEST_F(CrashPointsTest, ADayAddedAfterAStopWhileAddingTheLastKeepsItsOwnDate) {
       }
       runOperation(add10_20, fs);
       const bool added = daysWithLine2Marks().size() == 3;
-      FaultFileSystem none;
+      FaultFileSystem none(withoutSyncs());
       runOperation(add11_5, none);
       const std::vector<std::string> days = daysWithLine2Marks();
       const std::string where = "call " + std::to_string(n) + " (" + fs.faultedCall() + ") " +
@@ -559,7 +571,8 @@ std::vector<std::map<std::string, size_t>> powerCuts(const std::map<std::string,
 TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAPowerCutAtEveryCall) {
   const Files start = buildSampleClasses();
   const Students before = studentsOf(start);
-  long points = 0, cuts = 0, asBefore = 0, asAfter = 0, mixed = 0, repaired = 0;
+  long points = 0, cuts = 0, repaired = 0;
+  Outcomes outcomes;
   for (const Operation& op : operations()) {
     restore(start);
     PowerCutFileSystem finishing(withoutSyncs());
@@ -609,22 +622,14 @@ TEST_F(CrashPointsTest, EveryWritingOperationSurvivesAPowerCutAtEveryCall) {
             ADD_FAILURE() << where << ", after the repair: " << findingText(f);
           }
         }
-        const Students found = studentsOf(snapshot());
-        expectStudentsWhole(where, before, after, found);
-        if (found == before) {
-          ++asBefore;
-        } else if (found == after) {
-          ++asAfter;
-        } else {
-          ++mixed;
-        }
+        outcomes.add(where, before, after);
       }
     }
   }
   std::printf(
       "power-cut table: %ld stop points, %ld power cuts; left as before %ld, as after %ld, whole "
       "students of both %ld; mended by --repair %ld\n",
-      points, cuts, asBefore, asAfter, mixed, repaired);
+      points, cuts, outcomes.asBefore, outcomes.asAfter, outcomes.mixed, repaired);
 }
 
 }  // namespace

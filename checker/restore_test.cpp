@@ -3,16 +3,19 @@
 // byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "checker/checker.h"
 #include "checker/sample_classes_test_fixture.h"
 #include "console/headless.h"
 #include "pattend/attendance_menu.h"
 #include "pgrades/grade_menus.h"
 #include "records/backups.h"
+#include "roru/sorting.h"
 #include "roru/student_deletion.h"
 #include "roru/student_entry.h"
 #include "tests/test_support.h"
@@ -105,6 +108,57 @@ TEST_F(RestoreTest, DeletingADayIsUndone) {
       "0",
       runAttendanceMenu);
   expectRestored(before, "-delete-day");
+}
+
+TEST_F(RestoreTest, SortingDeletingAColumnAndARepairAreUndone) {
+  struct Case {
+    const char* reason;
+    std::function<void()> run;
+  };
+  const std::vector<Case> cases = {
+      {"-sort", [this] { play("3\r1\r\r", sortClass); }},
+      {"-delete-column",
+       [this] {
+         play(
+             "13\r5"
+             "2\r"
+             "-1\r1\r"
+             "X",
+             runGradeSection);
+       }},
+      {"-repair",
+       [] {
+         std::ostringstream out, err;
+         EXPECT_EQ(runCheckCommand({"--repair"}, out, err), 0) << out.str();
+       }},
+  };
+  buildClassOfThirty();
+  const Files built = snapshot();
+  for (const Case& c : cases) {
+    restore(built);
+    if (std::string(c.reason) == "-repair") {
+      // Class 3's first student counts an item more than he holds.
+      std::string roster = fileBytes("CLASS3.GDS");
+      roster[36] = 2;
+      writeFileBytes("CLASS3.GDS", roster);
+    }
+    const Files before = snapshot();
+    c.run();
+    std::vector<std::string> names = listBackups();
+    // The repair copies every class; class 3's is the one to put back.
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& n) { return n.rfind("class3-", 0) != 0; }),
+                names.end());
+    ASSERT_EQ(names.size(), 1u) << c.reason;
+    EXPECT_EQ(names[0].substr(names[0].size() - std::string(c.reason).size()), c.reason);
+    EXPECT_NE(snapshot(), before) << c.reason << " changed nothing";
+    restoreBackup(names[0]);
+    Files restored = snapshot();
+    for (const auto& [name, bytes] : snapshot()) {
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".bak") restored.erase(name);
+    }
+    EXPECT_EQ(restored, before) << c.reason;  // the repair's NAME.bak copies aside
+  }
 }
 
 TEST_F(RestoreTest, AnOperationThatRemovesNothingTakesNoCopy) {

@@ -33,7 +33,49 @@ constexpr char32_t kGlyphs[256] = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The VT100 line-drawing letters of bytes 0xB0-0xDF: shades, then the box
+// lines, then the blocks.
+constexpr char kLineDrawing[] =
+    "aaaxuuukkuxkjjjk"
+    "mvwtqnttmlvwtqnv"
+    "vwwmmllnnjl00000";
+
+// The plain characters of bytes 0-31, 0x7F-0xAF and 0xE0-0xFF.
+constexpr char kPlainLow[] =
+    " oo****oooooodd*"
+    "><|!PS-|^v><L-^v";
+constexpr char kPlainHigh[] =
+    "^CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>";
+constexpr char kPlainGreek[] =
+    "asGpSsutFOOd8fen"
+    "=+><||/~o..vn2# ";
+
 }  // namespace
+
+std::optional<char> cp437LineDrawing(uint8_t byte) {
+  if (byte < 0xB0 || byte > 0xDF) return std::nullopt;
+  return kLineDrawing[byte - 0xB0];
+}
+
+char cp437PlainCharacter(uint8_t byte) {
+  if (byte < 0x20) return kPlainLow[byte];
+  if (byte < 0x7F) return static_cast<char>(byte);
+  if (byte < 0xB0) return kPlainHigh[byte - 0x7F];
+  if (byte >= 0xE0) return kPlainGreek[byte - 0xE0];
+  switch (kLineDrawing[byte - 0xB0]) {  // as curses draws lines without the set
+    case 'q':
+      return '-';
+    case 'x':
+      return '|';
+    case 'a':
+    case '0':
+      return '#';
+    default:
+      return '+';
+  }
+}
 
 char32_t cp437Glyph(uint8_t byte) { return kGlyphs[byte]; }
 

@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 
 namespace quorvel {
@@ -517,7 +519,7 @@ void KeyDecoder::finishSs3(uint8_t final) {
     return;
   }
   int param = 0;
-  for (char c : body) param = param * 10 + (c - '0');
+  for (char c : body) param = std::min(param * 10 + (c - '0'), 9999);  // no modifier beyond 16
   const bool modified = !body.empty();
   reset();
   if (modified && param != 1 && !modifierParameter(param)) return;

@@ -85,6 +85,7 @@ TEST(KeyDecoderTest, TerminalSequencesDecodeToThePcKeyOrToNothing) {
       {"kitty", "\x1b[97;5u", {}},
       {"unfinished CSI", "\x1b[1;5", {}},
       {"unfinished SS3", "\x1bO5", {}},
+      {"SS3 with a huge parameter", "\x1bO6666666666666666666w", {}},
       {"too long", "\x1b[" + std::string(40, '1') + "~a", {ch('a')}},
       // ESC alone, ESC before other keys.
       {"escape", "\x1b", {ch(27)}},

@@ -108,4 +108,9 @@ std::optional<double> parseTypedNumber(std::string_view text) {
 
 double roundHalfEven(double value) { return std::nearbyint(value); }
 
+std::string numberCell(std::string_view text, size_t width, Overflow overflow) {
+  if (text.size() > width && text[0] == ' ') text.remove_prefix(1);
+  return rightJustified(text, width, overflow);
+}
+
 }  // namespace quorvel

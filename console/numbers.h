@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_fields.h"
+
 namespace quorvel {
 
 // A number as text: a sign position (blank, or "-" when negative), then the
@@ -18,6 +20,13 @@ namespace quorvel {
 // beyond the single-precision range, infinities included, is written as the
 // largest single-precision number of its sign (" 3.402823E+38"); NaN as 0.
 std::string numberText(double value);
+
+// A number's text (as numberText writes it) in a cell of `width` characters,
+// right-justified: a longer text first loses the sign position of a positive
+// number, then keeps its first `width` characters, or its last ones with
+// Overflow::kKeepEnd. The one rule of the 3-character cells of the grade
+// sheet, the student editor's grid and the final grades.
+std::string numberCell(std::string_view text, size_t width, Overflow overflow = Overflow::kCut);
 
 // A number as written on screen or paper: numberText and one blank.
 std::string writtenNumber(double value);

@@ -57,6 +57,24 @@ TEST(NumberText, WrittenNumbersCarryOneTrailingBlank) {
   EXPECT_EQ(writtenNumber(-3), "-3 ");
 }
 
+TEST(NumberCell, ALongNumberLosesItsSignPositionThenOneEnd) {
+  struct Case {
+    double value;
+    size_t width;
+    Overflow overflow;
+    const char* cell;
+  } cases[] = {
+      {85, 3, Overflow::kCut, " 85"},       {100, 3, Overflow::kCut, "100"},
+      {-5, 3, Overflow::kCut, " -5"},       {-100, 3, Overflow::kCut, "-10"},
+      {1234, 3, Overflow::kCut, "123"},     {1234, 3, Overflow::kKeepEnd, "234"},
+      {12.5, 3, Overflow::kKeepEnd, "2.5"}, {7, 3, Overflow::kKeepEnd, "  7"},
+      {100, 4, Overflow::kCut, " 100"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(numberCell(numberText(c.value), c.width, c.overflow), c.cell) << c.value;
+  }
+}
+
 TEST(NumericValue, TakesTheLongestNumericPrefixIgnoringBlanks) {
   struct Case {
     const char* text;

@@ -7,6 +7,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <langinfo.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -263,15 +265,44 @@ void TerminalBackend::setUpOutput() {
       code += capability("setab", kCursesColour[bg]);
     }
   }
-  // The bytes of each glyph in the terminal's character set; "?" for one it
-  // cannot show.
+  setUpGlyphs();
+}
+
+void TerminalBackend::setUpGlyphs() {
+  // The bytes of each glyph. In a UTF-8 locale every glyph is itself. In any
+  // other (LANG unset, C, POSIX, Latin-1: the usual case under ssh, cron
+  // and in containers) a glyph the locale has is itself, box lines and
+  // blocks come from the terminal's line-drawing set (as curses maps them,
+  // to plain + - | # where the terminal has none), and every other glyph
+  // is its plain stand-in: never bytes the terminal would show as
+  // something else, nor a blank.
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  const std::string lineDrawingOn = capability("smacs");
+  const std::string lineDrawingOff = capability("rmacs");
   for (int byte = 0; byte < 256; ++byte) {
-    const auto glyph = static_cast<wchar_t>(cp437Glyph(static_cast<uint8_t>(byte)));
-    char bytes[MB_LEN_MAX];
+    const auto b = static_cast<uint8_t>(byte);
+    const auto glyph = static_cast<wchar_t>(cp437Glyph(b));
+    std::string& bytes = codes_.glyph[byte];
+    codes_.narrow[byte] = true;
+    const std::optional<char> letter = utf8 ? std::nullopt : cp437LineDrawing(b);
+    if (letter) {
+      const chtype drawn = NCURSES_ACS(*letter);
+      const char shown = static_cast<char>(drawn & A_CHARTEXT);
+      const bool set = (drawn & A_ALTCHARSET) != 0 && !lineDrawingOn.empty();
+      bytes = set ? lineDrawingOn + shown + lineDrawingOff : std::string(1, shown);
+      continue;
+    }
+    char encoded[MB_LEN_MAX];
     std::mbstate_t state{};
-    const size_t length = std::wcrtomb(bytes, glyph, &state);
-    codes_.glyph[byte] = length == static_cast<size_t>(-1) ? "?" : std::string(bytes, length);
-    codes_.narrow[byte] = ::wcwidth(glyph) == 1;
+    const size_t length = std::wcrtomb(encoded, glyph, &state);
+    if (length == static_cast<size_t>(-1) ||
+        (!utf8 && std::iswprint(static_cast<wint_t>(glyph)) == 0)) {
+      bytes = std::string(1, cp437PlainCharacter(b));
+    } else {
+      bytes.assign(encoded, length);
+      codes_.narrow[byte] = ::wcwidth(glyph) == 1;
+    }
   }
 }
 

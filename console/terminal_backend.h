@@ -18,13 +18,15 @@ std::string terminalProblem();
 
 // Draws the 80 x 25 screen model in the terminal (centred, inside the border
 // colour, when the window is larger; a notice asking for a larger window when
-// it is smaller), every byte as its PC glyph. Keys arrive as PC keys. Waits
-// sleep. The terminal is restored when the object goes, and before any
-// signal ends the program; after a stop (SIGCONT) the whole window is drawn
-// anew. Every byte the terminal sends goes through
-// KeyDecoder (curses decodes no key), so that every terminal's keys arrive
-// as the same PC keys, and bytes that are not UTF-8 as the characters an
-// 8-bit terminal means by them. Flow control is off: Ctrl-S is a key.
+// it is smaller), every byte as its PC glyph, or where the locale is not
+// UTF-8 as near as the locale and the terminal's line-drawing set come.
+// Keys arrive as PC keys. Waits sleep. The terminal is restored when the
+// object goes, and before any signal ends the program; after a stop
+// (SIGCONT) the whole window is drawn anew. Every byte the terminal sends
+// goes through KeyDecoder (curses decodes no key), so that every terminal's
+// keys arrive as the same PC keys, and bytes that are not UTF-8 as the
+// characters an 8-bit terminal means by them. Flow control is off: Ctrl-S
+// is a key.
 class TerminalBackend : public Terminal {
  public:
   // REQUIRES: terminalProblem() is empty.
@@ -47,6 +49,8 @@ class TerminalBackend : public Terminal {
   void draw(const Screen& screen, bool beforeKey);
   // The terminal's codes for what draw writes (codes_).
   void setUpOutput();
+  // The bytes of each glyph in the locale and on the terminal (codes_.glyph).
+  void setUpGlyphs();
   // Adds to out_ the cursor's move to row `y`, column `x` of the window (from
   // 0), unless it stands there.
   void moveTo(int y, int x);

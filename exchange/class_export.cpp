@@ -329,11 +329,8 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "quorvel: a workbook is not written to standard output; name a file with -o\n";
     return 2;
   }
-  const int classNumber = classArgument(positional[0]);
-  if (classNumber == 0) {
-    err << "quorvel: the class must be a number from 1 to 7, not \"" << positional[0] << "\"\n";
-    return 1;
-  }
+  const int classNumber = classArgument(positional[0], err);
+  if (classNumber == 0) return 1;
   const std::string folder = positional.size() == 2 ? positional[1] : "";
   if (output.empty()) output = "class" + std::to_string(classNumber) + "." + format;
   const std::string second = attendanceFileNameFor(output);

@@ -30,6 +30,16 @@ TEST_F(ExchangeCommandLineTest, ImportAndExportRunBesideTheProgram) {
 
   EXPECT_EQ(quorvel("--import-roster 1 list.csv"), 0) << fileBytes("err.txt");
   EXPECT_EQ(fileBytes("out.txt"), "class 1: added 1 students, lines 1 to 1\n");
+  writeFileBytes("quiz.csv", "Last Name,First Name,Quiz\r\nSmith,Ann,17\r\n");
+  EXPECT_EQ(quorvel("--import-marks 1 2 quiz.csv --column Quiz --date 1/9 --type Q --weight 1 "
+                    "--raw-scores 20"),
+            0)
+      << fileBytes("err.txt");
+  EXPECT_EQ(fileBytes("out.txt"),
+            "class 1 period 2: added the column 1/9 Q weight 1, raw scores of 20 points, 1 mark\n");
+  EXPECT_EQ(quorvel("--export 1 --period 2 -o -"), 0) << fileBytes("err.txt");
+  EXPECT_NE(fileBytes("out.txt").find("\r\n1,,\"SMITH,ANN\",,,,85,85,0,0\r\n"), std::string::npos)
+      << fileBytes("out.txt");
   EXPECT_EQ(quorvel("--export 1 -o marks.xlsx ."), 0) << fileBytes("err.txt");
   EXPECT_EQ(fileBytes("marks.xlsx").substr(0, 2), "PK");
   EXPECT_EQ(quorvel("--export 1"), 0);

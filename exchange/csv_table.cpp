@@ -14,7 +14,7 @@ char separatorLine(std::string_view text) {
   const char s = text[4];
   const std::string_view rest = text.substr(5, 2);
   const bool ends = rest.empty() || rest[0] == '\n' || rest[0] == '\r';
-  return ends && (s == ',' || s == ';' || s == '\t' || s == '|') ? s : 0;
+  return ends && (s == ',' || s == ';' || s == '\t' || s == '|') ? s : '\0';
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace quorvel {
 
 std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& iconvName) {
   iconv_t cd = iconv_open("UTF-8", iconvName.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  if (cd ==
+      reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr): iconv's failure value
     throw Failure("there is no encoding named \"" + iconvName +
                   "\" (names such as windows-1250, iso-8859-2, macintosh, cp850 are known)");
   }

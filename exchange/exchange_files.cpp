@@ -20,6 +20,13 @@ int classArgument(std::string_view text) {
   return text.size() == 1 && text[0] >= '1' && text[0] <= '7' ? text[0] - '0' : 0;
 }
 
+int classArgument(std::string_view text, std::ostream& err) {
+  const int number = classArgument(text);
+  if (number == 0)
+    err << "quorvel: the class must be a number from 1 to 7, not \"" << text << "\"\n";
+  return number;
+}
+
 DataFolder::DataFolder(const std::string& folder) {
   if (folder.empty()) return;
   previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -130,6 +137,10 @@ void reportFailure(const std::exception& failure, int classNumber, const std::st
   } catch (const std::exception&) {  // the first failure is the one that counts
   }
   err << "quorvel: " << hint << "\n";
+}
+
+std::string unpaddedField(const std::string& stored) {
+  return stored.substr(0, stored.find_last_not_of(std::string_view(" \0", 2)) + 1);
 }
 
 std::string fieldText(const std::string& stored) {

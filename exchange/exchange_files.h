@@ -15,6 +15,8 @@ namespace quorvel {
 // The class number an argument names: 1 to 7 written as one digit; 0 for
 // anything else.
 int classArgument(std::string_view text);
+// The same, writing "quorvel: the class must be ..." to `err` for 0.
+int classArgument(std::string_view text, std::ostream& err);
 
 // Makes `folder` the data directory (the current directory) for its life and
 // returns to the directory it was started in afterwards. An empty `folder`
@@ -76,6 +78,10 @@ void replaceFiles(const std::vector<WholeFile>& files);
 // `classNumber` in `folder`, one line each, and how to mend them.
 void reportFailure(const std::exception& failure, int classNumber, const std::string& folder,
                    std::ostream& err);
+
+// The stored text of a field (code page 437) without its padding of blanks
+// or zero bytes.
+std::string unpaddedField(const std::string& stored);
 
 // Field text as stored (code page 437, blank-padded) in UTF-8 without the
 // trailing blanks.

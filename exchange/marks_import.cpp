@@ -77,7 +77,7 @@ std::string parseArguments(const std::vector<std::string>& args, MarksOptions& o
     }
   }
   if (!columns.empty()) {
-    const std::string problem = parseColumnsOption(columns, options.roster);
+    std::string problem = parseColumnsOption(columns, options.roster);
     if (!problem.empty()) return problem;
   }
   for (const char* required : {"--column", "--date", "--type", "--weight"}) {
@@ -86,11 +86,6 @@ std::string parseArguments(const std::vector<std::string>& args, MarksOptions& o
     }
   }
   return "";
-}
-
-// The stored text of a field without its padding.
-std::string unpadded(const std::string& stored) {
-  return stored.substr(0, stored.find_last_not_of(std::string_view(" \0", 2)) + 1);
 }
 
 // The heading and the entry mode, checked as the grade entry checks them.
@@ -164,7 +159,7 @@ std::vector<int> linesWith(const std::vector<StudentRecord>& roster, const std::
                            Field of) {
   std::vector<int> lines;
   for (size_t i = 0; i < roster.size(); ++i) {
-    if (unpadded(of(roster[i])) == key) lines.push_back(static_cast<int>(i) + 1);
+    if (unpaddedField(of(roster[i])) == key) lines.push_back(static_cast<int>(i) + 1);
   }
   return lines;
 }
@@ -223,8 +218,8 @@ MarksFile readMarksFile(const std::string& bytes, const std::string& fileName,
       continue;
     }
     const StudentRecord probe = enteredStudent(student.answers, 0);
-    const std::string number = unpadded(probe.studentNumber());
-    const std::string name = unpadded(probe.studentName());
+    const std::string number = unpaddedField(probe.studentNumber());
+    const std::string name = unpaddedField(probe.studentName());
     std::vector<int> lines;
     std::string by = "student number " + fieldText(number);
     if (!number.empty()) {
@@ -356,11 +351,8 @@ int runImportMarks(const std::vector<std::string>& args, std::ostream& out, std:
     err << kUsage;
     return 2;
   }
-  const int classNumber = classArgument(positional[0]);
-  if (classNumber == 0) {
-    err << "quorvel: the class must be a number from 1 to 7, not \"" << positional[0] << "\"\n";
-    return 1;
-  }
+  const int classNumber = classArgument(positional[0], err);
+  if (classNumber == 0) return 1;
   if (positional[1] != "1" && positional[1] != "2") {
     err << "quorvel: the marking period must be 1 or 2, not \"" << positional[1] << "\"\n";
     return 1;

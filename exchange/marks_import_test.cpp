@@ -129,8 +129,9 @@ TEST_F(MarksImportTest, ADryRunShowsEachStudentsMarkAndWritesNothing) {
            "  student number: column C, \"SIS User ID\"\n",
            "  name (Last, First): column A, \"Student\"\n",
            "  marks: column F, \"Quiz 3 (5521)\"\n",
-           "class 3 period 1 would get the column 9/21 Q weight 2, raw scores of 50 points (a "
-           "dry run: nothing was written):\n",
+           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line in two literals
+           "class 3 period 1 would get the column 9/21 Q weight 2, raw scores of 50 points "
+           "(a dry run: nothing was written):\n",
            "  line 1, PUPIL1,ANN: 14 (row 31: 7)\n",
            "  line 3, PUPIL3,ANN: 71 (row 29: 35.5)\n",
            "  line 5, PUPIL5,ANN: 70 (row 27: 35)\n",

@@ -21,11 +21,6 @@
 namespace quorvel {
 namespace {
 
-// The stored text of a field without its padding.
-std::string unpadded(const std::string& stored) {
-  return stored.substr(0, stored.find_last_not_of(std::string_view(" \0", 2)) + 1);
-}
-
 std::string withThousands(long n) {
   std::string digits = std::to_string(n);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
@@ -61,21 +56,21 @@ void checkDuplicates(const std::vector<Candidate>& candidates, const ImportTarge
   };
   for (size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& c = candidates[i];
-    const std::string number = unpadded(c.stored.studentNumber());
-    const std::string name = unpadded(c.stored.studentName());
+    const std::string number = unpaddedField(c.stored.studentNumber());
+    const std::string name = unpaddedField(c.stored.studentName());
     for (size_t line = 0; line < target.students.size(); ++line) {
       const StudentRecord& s = target.students[line];
       const std::string where = "line " + std::to_string(line + 1) + " of class " +
                                 std::to_string(target.classNumber) + ", " +
                                 fieldText(s.studentName());
-      if (!number.empty() && unpadded(s.studentNumber()) == number) {
+      if (!number.empty() && unpaddedField(s.studentNumber()) == number) {
         report(c,
                "student number " + fieldText(number) + " is already in the class (" + where + ")",
                false);
         break;
       }
-      if (number.empty() && unpadded(s.studentNumber()).empty() &&
-          unpadded(s.studentName()) == name) {
+      if (number.empty() && unpaddedField(s.studentNumber()).empty() &&
+          unpaddedField(s.studentName()) == name) {
         report(c,
                "the class already holds " + fieldText(name) + " without a number (" + where + ")",
                false);
@@ -85,7 +80,7 @@ void checkDuplicates(const std::vector<Candidate>& candidates, const ImportTarge
     for (size_t j = 0; j < i; ++j) {
       const Candidate& e = candidates[j];
       const std::string earlier = "row " + std::to_string(e.row);
-      if (!number.empty() && unpadded(e.stored.studentNumber()) == number) {
+      if (!number.empty() && unpaddedField(e.stored.studentNumber()) == number) {
         if (e.typedNumber != c.typedNumber) {
           report(c,
                  "student numbers " + fieldText(e.typedNumber) + " (" + earlier + ") and " +
@@ -97,8 +92,8 @@ void checkDuplicates(const std::vector<Candidate>& candidates, const ImportTarge
         }
         break;
       }
-      if (number.empty() && unpadded(e.stored.studentNumber()).empty() &&
-          unpadded(e.stored.studentName()) == name) {
+      if (number.empty() && unpaddedField(e.stored.studentNumber()).empty() &&
+          unpaddedField(e.stored.studentName()) == name) {
         report(c, "the same name without a number as " + earlier + ": " + fieldText(name), false);
         break;
       }
@@ -158,7 +153,7 @@ RosterImport readRosterCsv(std::string_view bytes, const std::string& fileName,
     Candidate candidate{row, answers.number, enteredStudent(answers, 1)};
     // A field the entry dialogue cuts to its width.
     const auto cut = [&](const char* what, const std::string& typed, const std::string& stored) {
-      if (unpadded(stored).size() < typed.size()) {
+      if (unpaddedField(stored).size() < typed.size()) {
         result.warnings.push_back("row " + std::to_string(row) + ": " + what + " \"" +
                                   cp437ToUtf8(typed) + "\" is cut to \"" + fieldText(stored) +
                                   "\"");
@@ -244,7 +239,7 @@ std::string parseArguments(const std::vector<std::string>& args, RosterOptions& 
       options.encoding = args[++i];
     } else if (a == "--columns") {
       if (!hasValue) return "--columns needs FIELD=HEADER,...";
-      const std::string problem = parseColumnsOption(args[++i], options);
+      std::string problem = parseColumnsOption(args[++i], options);
       if (!problem.empty()) return problem;
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option " + a;
@@ -270,11 +265,8 @@ int runImportRoster(const std::vector<std::string>& args, std::ostream& out, std
     err << kUsage;
     return 2;
   }
-  const int classNumber = classArgument(positional[0]);
-  if (classNumber == 0) {
-    err << "quorvel: the class must be a number from 1 to 7, not \"" << positional[0] << "\"\n";
-    return 1;
-  }
+  const int classNumber = classArgument(positional[0], err);
+  if (classNumber == 0) return 1;
   const std::string csvName = positional[1];
   const std::string folder = positional.size() == 3 ? positional[2] : "";
   const char digit = static_cast<char>('0' + classNumber);

@@ -162,6 +162,7 @@ std::vector<StagedFileSystem::Changed> StagedFileSystem::changedFiles() const {
   }
   std::sort(order.begin(), order.end());
   std::vector<Changed> changed;
+  changed.reserve(order.size());
   for (const auto& [written, path] : order) changed.push_back({*path, files_.at(*path).bytes});
   return changed;
 }

@@ -17,16 +17,12 @@ using namespace box;
 
 constexpr int kPageRows = 36;
 
-std::string rightIn3(const std::string& text) {
-  if (text.size() >= 3) return text.substr(text.size() - 3);
-  return std::string(3 - text.size(), ' ') + text;
-}
-
 // A result cell: blank without a mark, else the last three characters of the
 // mark as text.
 std::string markCell(const GradeRecord& record, int period) {
-  return hasMark(record, period) ? rightIn3(numberText(markOf(record, period)))
-                                 : std::string(3, ' ');
+  return hasMark(record, period)
+             ? numberCell(numberText(markOf(record, period)), 3, Overflow::kKeepEnd)
+             : std::string(3, ' ');
 }
 
 // A rule: 17 times `fill` under the name, then the four 3-column cells of
@@ -197,7 +193,7 @@ void runFinalGrading(Console& con, GradeState& state) {
       return;
     }
     weights.weight[i] = static_cast<float>(weight);
-    weightText[i] = rightIn3(numberText(weight).substr(1));
+    weightText[i] = numberCell(numberText(weight), 3, Overflow::kKeepEnd);
   }
   screen.writeLine();
   double scope =

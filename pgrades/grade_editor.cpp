@@ -20,13 +20,9 @@ using namespace box;
 
 constexpr size_t kAreaSize = GradeRecord::kEntrySize * GradeRecord::kEntriesPerPeriod;
 
-// A cell of the grid: `text` right-justified in 3 characters; a longer text
-// drops the sign position of a positive number and keeps its first three
-// characters.
-std::string cellText(std::string text) {
-  if (text.size() > 3 && text[0] == ' ') text.erase(0, 1);
-  return rightJustified(text, 3);
-}
+// A cell of the grid: `text` right-justified in 3 characters, as a number
+// cell.
+std::string cellText(const std::string& text) { return numberCell(text, 3); }
 
 // One of the six lines of the grid, 109 characters: an 8-character label,
 // "║", then 25 cells each followed by "│", the last by "║".
@@ -343,21 +339,9 @@ ColumnView buildColumnView(std::string_view titleArea, int columns, std::string_
                            int entries) {
   ColumnView view;
   for (int k = 1; k <= columns; ++k) {
-    GradeEntry heading;
-    heading.bytes = std::string(titleArea.substr(
-        static_cast<size_t>(k - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize));
-    std::string cell(GradeRecord::kEntrySize, ' ');
-    for (int slot = 1; slot <= entries; ++slot) {
-      GradeEntry own;
-      own.bytes = std::string(studentArea.substr(
-          static_cast<size_t>(slot - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize));
-      if (sameColumn(own, heading)) {
-        cell = own.bytes;
-        view.slotOf[k] = slot;
-        break;
-      }
-    }
-    view.area += cell;
+    const int slot = slotOfColumnIn(studentArea, entries, entryInArea(titleArea, k));
+    view.slotOf[k] = slot;
+    view.area += slot == 0 ? GradeEntry{}.bytes : entryInArea(studentArea, slot).bytes;
   }
   view.area.resize(kAreaSize, ' ');
   return view;

@@ -16,13 +16,9 @@ using namespace box;
 
 constexpr int kPageRows = 36;
 
-// A mark in a cell of `width`: its text without the sign position of a
-// positive number ("85", "-3"), right-justified; a longer one shows its
-// first characters.
-std::string markCell(int mark, size_t width) {
-  std::string text = numberText(mark);
-  return rightJustified(text[0] == ' ' ? text.substr(1) : text, width);
-}
+// A mark in a cell of `width`, right-justified without the sign position of
+// a positive number ("85", "-3"); a longer one shows its first characters.
+std::string markCell(int mark, size_t width) { return numberCell(numberText(mark), width); }
 
 // Reads one key for a question, echoes it in colour 7 and ends the line.
 char answerKey(Console& con) {
@@ -62,8 +58,7 @@ SheetFrame buildFrame(const GradeRecord& title, int period, int columns, bool wo
         if (line == 2) cell = heading.day;
         if (line == 3) cell = heading.identifier;
         if (line == 4 && heading.weight >= 1 && heading.weight <= 999) {
-          std::string weight = numberText(heading.weight);
-          cell = weight.substr(weight.size() > 3 ? weight.size() - 3 : 0);
+          cell = numberCell(numberText(heading.weight), 3, Overflow::kKeepEnd);
         }
       }
       text += rightJustified(cell, 3);

@@ -230,7 +230,7 @@ std::string backupClass(char digit, const std::string& reason) {
       (copy[kCountsPart] && *copy[kCountsPart] != std::string(kCountRecordLength, '\0'));
   if (!anything) return "";
   makeBackupFolder();
-  const std::string name = newBackupName(digit, reason);
+  std::string name = newBackupName(digit, reason);
   replaceFile(backupPath(name), encodeCopy(digit, copy));
   pruneBackups(digit);
   return name;
@@ -258,7 +258,7 @@ std::string restoreBackup(const std::string& name) {
   const auto decoded = decodeCopy(*bytes);
   if (!decoded) failDamaged(backupPath(name), "it is not a whole backup");
   const auto& [digit, copy] = *decoded;
-  const std::string kept = backupClass(digit, "restore");
+  std::string kept = backupClass(digit, "restore");
   // The class reads as empty while its files are put back, so that a stop
   // leaves no counters over files they do not belong to; the counters of
   // the backup go last.

@@ -56,6 +56,7 @@ TEST_F(BackupsTest, TheFolderIsTheOwnersAndTheNewestThirtyOfAClassAreKept) {
   writeFileBytes("CLASS5.GDS", "class 5");
   const std::string ofClass5 = backupClass('5', "sort");
   std::vector<std::string> taken;
+  taken.reserve(kBackupsKept + 2);
   for (int i = 0; i < kBackupsKept + 2; ++i) taken.push_back(backupClass('3', "delete-day"));
   struct stat st;
   ASSERT_EQ(::stat(kBackupFolder, &st), 0);

@@ -33,10 +33,21 @@ ParsedEntry parseEntry(const GradeEntry& entry) {
 }
 
 ParsedEntry parseEntry(std::string_view area, int slot) {
+  return parseEntry(entryInArea(area, slot));
+}
+
+GradeEntry entryInArea(std::string_view area, int slot) {
   GradeEntry entry;
   entry.bytes = std::string(area.substr(static_cast<size_t>(slot - 1) * GradeRecord::kEntrySize,
                                         GradeRecord::kEntrySize));
-  return parseEntry(entry);
+  return entry;
+}
+
+int slotOfColumnIn(std::string_view area, int count, const GradeEntry& heading) {
+  for (int slot = 1; slot <= count; ++slot) {
+    if (sameColumn(entryInArea(area, slot), heading)) return slot;
+  }
+  return 0;
 }
 
 bool isWeight(float weight) { return weight > 0 && weight < 1000; }

@@ -97,6 +97,8 @@ struct ParsedEntry {
 ParsedEntry parseEntry(const GradeEntry& entry);
 // REQUIRES: area is a 300-byte entry area, 1 <= slot <= 25.
 ParsedEntry parseEntry(std::string_view area, int slot);
+// Entry `slot` of a 300-byte entry area.  REQUIRES: 1 <= slot <= 25.
+GradeEntry entryInArea(std::string_view area, int slot);
 
 // The weight rule of every writer and reader: above 0 and below 1000, taken
 // as the 4-byte real that is stored (a typed 999.99999 becomes 1000 there).
@@ -106,6 +108,10 @@ bool isWeight(float weight);
 // Two entries are the same column when their date, identifier and weight
 // bytes are equal; the grade bytes are not compared.
 bool sameColumn(const GradeEntry& a, const GradeEntry& b);
+// The slot of the first of the first `count` entries of the entry area
+// `area` that is the same column as `heading`; 0 when none is.
+// REQUIRES: 0 <= count <= 25.
+int slotOfColumnIn(std::string_view area, int count, const GradeEntry& heading);
 
 // The date text of an entry, its 5 bytes as stored.
 std::string entryDate(const GradeEntry& entry);

@@ -157,8 +157,7 @@ std::string itemNumber(int c) { return "(" + rightJustified(std::to_string(c), 2
 
 void printGradeList(Printer& printer, const ReportSettings& pass, const std::string& aligned) {
   for (int c = 1; c <= pass.columns; ++c) {
-    const ParsedEntry entry = parseEntry(GradeEntry{aligned.substr(
-        static_cast<size_t>(c - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize)});
+    const ParsedEntry entry = parseEntry(aligned, c);
     printer.write(itemNumber(c) + (entry.valueBlank ? "    " : numberText(entry.value) + "%  "));
     if (pass.columns > 10 && (c == 10 || c == 20)) {
       printer.writeLine();
@@ -466,18 +465,8 @@ Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
 std::string alignColumns(std::string_view headings, std::string_view entries, int n, int k) {
   std::string aligned;
   for (int c = 1; c <= n; ++c) {
-    const GradeEntry heading{std::string(headings.substr(
-        static_cast<size_t>(c - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize))};
-    std::string found(GradeRecord::kEntrySize, ' ');
-    for (int j = 1; j <= k; ++j) {
-      const GradeEntry entry{std::string(entries.substr(
-          static_cast<size_t>(j - 1) * GradeRecord::kEntrySize, GradeRecord::kEntrySize))};
-      if (sameColumn(entry, heading)) {
-        found = entry.bytes;
-        break;
-      }
-    }
-    aligned += found;
+    const int slot = slotOfColumnIn(entries, k, entryInArea(headings, c));
+    aligned += slot == 0 ? GradeEntry{}.bytes : entryInArea(entries, slot).bytes;
   }
   return aligned;
 }

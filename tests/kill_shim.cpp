@@ -33,7 +33,9 @@ Function next(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-int openWith(const char* name, const char* path, int flags, mode_t mode) {
+// The open named `name`, its mode (when it creates) read from `args`.
+int openWith(const char* name, const char* path, int flags, va_list args) {
+  const mode_t mode = (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
   if ((flags & (O_CREAT | O_TRUNC)) != 0) countCall();
   using Open = int (*)(const char*, int, ...);
   return next<Open>(name)(path, flags, mode);
@@ -44,25 +46,19 @@ int openWith(const char* name, const char* path, int flags, mode_t mode) {
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return openWith("open", path, flags, mode);
+  va_list args;
+  va_start(args, flags);
+  const int fd = openWith("open", path, flags, args);
+  va_end(args);
+  return fd;
 }
 
 int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return openWith("open64", path, flags, mode);
+  va_list args;
+  va_start(args, flags);
+  const int fd = openWith("open64", path, flags, args);
+  va_end(args);
+  return fd;
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t at) {

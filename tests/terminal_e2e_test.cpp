@@ -109,6 +109,50 @@ TEST_F(TerminalEndToEndTest, KeypadMarksShiftUpAndEscapeWithTextArriveAsTyped) {
   }
 }
 
+// With LANG and LC_ALL unset (the C locale: the usual case under ssh, cron
+// and in containers) the caution box and the grade editor's grid keep their
+// lines, drawn from the terminal's line-drawing set, and an accented name
+// reads as its plain letters instead of bytes the terminal cannot show.
+TEST_F(TerminalEndToEndTest, InALocaleThatIsNotUtf8BoxLinesAreDrawnAndNamesReadable) {
+  TmuxSession session("env -u LANG -u LC_ALL -u LC_CTYPE " + std::string(QUORVEL_BINARY), dataDir(),
+                      80, 25);
+  ASSERT_TRUE(session.startNewClass(1)) << session.capture();
+  ASSERT_TRUE(step(session, "STUDENT # ?", "42 Enter"));
+  ASSERT_TRUE(step(session, "LAST NAME ?", "-H 4d c3 9c 4c 4c 45 52 0d"));  // MÜLLER, in UTF-8
+  ASSERT_TRUE(step(session, "FIRST NAME ?", "-H 4a 4f 53 c3 89 0d"));       // JOSÉ
+  ASSERT_TRUE(step(session, "HOMEROOM ?", "101 Enter a Enter 12 Enter"));
+  ASSERT_TRUE(step(session, "ENTER DATA FOR STUDENT  2", "'*' Enter"));
+  ASSERT_TRUE(step(session, "TOUCH THE KEY OF YOUR CHOICE", "7"));
+  ASSERT_TRUE(step(session, "MENU A", "1"));
+  ASSERT_TRUE(step(session, "CLASS (1-7)", "1 Enter"));
+  ASSERT_TRUE(step(session, "MENU B", "1"));
+  ASSERT_TRUE(step(session, "DATE IN FORM OF MONTH/DAY", "9/21 Enter"));
+  ASSERT_TRUE(step(session, "ENTER A SINGLE LETTER", "T Enter"));
+  ASSERT_TRUE(step(session, "WEIGHT (use 1-999", "1 Enter"));
+  ASSERT_TRUE(step(session, "Enter a note that will describe", "Enter"));
+  ASSERT_TRUE(step(session, "1. ENTER PERCENTS OR 2. ENTER RAW SCORES", "1 Enter"));
+  ASSERT_TRUE(step(session, "SAME GRADE FOR ALL STUDENTS", "N Enter"));
+  ASSERT_TRUE(step(session, "ENTER THE GRADE FOR STUDENT  1 MULLER,JOSE", "85 Enter"));
+  // The caution box of a single grade: its lines in the line-drawing set
+  // (tmux shows them in their VT100 letters, between SO and SI).
+  ASSERT_TRUE(step(session, "MENU B", "2"));
+  ASSERT_TRUE(session.waitFor("JUST ENTER TO ABORT.")) << session.capture();
+  const std::string caution = session.captureWithAttributes();
+  EXPECT_NE(caution.find("\x0elqqqqqqq"), std::string::npos) << caution;
+  EXPECT_NE(caution.find("\x0ex"), std::string::npos) << caution;
+  EXPECT_NE(caution.find("qqqqqqqj"), std::string::npos) << caution;
+  session.send("Enter");
+  // The grade editor's grid.
+  ASSERT_TRUE(step(session, "MENU B", "5"));
+  ASSERT_TRUE(step(session, "(1) EDIT ENTRIES FOR INDIVIDUAL STUDENTS", "1 Enter"));
+  ASSERT_TRUE(step(session, "(JUST ENTER TO QUIT EDIT)", "1 Enter"));
+  ASSERT_TRUE(session.waitFor("are still available")) << session.capture();
+  EXPECT_NE(session.capture().find("MULLER,JOSE"), std::string::npos) << session.capture();
+  const std::string grid = session.captureWithAttributes();
+  EXPECT_NE(grid.find("\x0ex"), std::string::npos) << grid;
+  EXPECT_EQ(fileBytes("CLASS1.GDS").substr(9, 11), "M\x9aLLER,JOS\x90");
+}
+
 // Started without a terminal to draw on or read from, or on one that
 // cannot place the cursor, the program says so on its standard error and
 // ends with status 2 at once.
@@ -141,6 +185,22 @@ TEST_F(TerminalEndToEndTest, LinesAndColumnsOfTheEnvironmentAreIgnored) {
   EXPECT_EQ(session.capture().find("at least 80 x 25"), std::string::npos);
   session.send("Escape");
   EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+}
+
+// A window smaller than 80 x 25 at the start: the program asks the terminal
+// to make it 80 x 25 (xterm's request, which tmux ignores) before it shows
+// the notice.
+TEST_F(TerminalEndToEndTest, ASmallWindowAsksTheTerminalToGrow) {
+  // The program starts a moment late, so that all it writes is recorded.
+  TmuxSession session("sh -c 'sleep 0.5; exec " + std::string(QUORVEL_BINARY) + "'", dataDir(), 80,
+                      24);
+  const std::string output = dataDir() + "/output";
+  session.recordOutput(output);
+  ASSERT_TRUE(session.waitFor("at least 80 x 25")) << session.capture();
+  const std::string written = fileBytes(output);
+  const size_t request = written.find("\x1b[8;25;80t");
+  EXPECT_NE(request, std::string::npos) << visible(written);
+  EXPECT_LT(request, written.find("at least 80 x 25")) << visible(written);
 }
 
 // The process the shell of `session` runs: its only child.

@@ -101,6 +101,14 @@ void TmuxSession::resize(int columns, int rows) {
 
 std::string TmuxSession::capture() { return run("tmux -L " + name_ + " capture-pane -p -t main"); }
 
+std::string TmuxSession::captureWithAttributes() {
+  return run("tmux -L " + name_ + " capture-pane -p -e -t main");
+}
+
+void TmuxSession::recordOutput(const std::string& path) {
+  run("tmux -L " + name_ + " pipe-pane -o -t main " + quote("cat >> " + quote(path)));
+}
+
 std::string TmuxSession::paneFormat(const std::string& format) {
   std::string answer = run("tmux -L " + name_ + " display-message -p -t main " + quote(format));
   if (!answer.empty() && answer.back() == '\n') answer.pop_back();

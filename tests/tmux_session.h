@@ -23,6 +23,13 @@ class TmuxSession {
   void resize(int columns, int rows);
   // The screen as text, one line per row.
   std::string capture();
+  // The screen with the escape sequences of its colours and attributes;
+  // a run of the terminal's line-drawing set (ESC ( 0) stands between SO
+  // and SI, in its VT100 letters (q for a horizontal line).
+  std::string captureWithAttributes();
+  // From now on, appends every byte the program writes to the terminal to
+  // the file `path`.
+  void recordOutput(const std::string& path);
   // What tmux says of the pane in `format` (for example "#{alternate_on}").
   std::string paneFormat(const std::string& format);
   // Waits up to `seconds` for `text` on the screen; false at once when the
