@@ -77,17 +77,45 @@ volatile sig_atomic_t continued = 0;
 
 void onContinue(int) { continued = 1; }
 
-// The handler of every signal that ends the program: the terminal is put
-// back, then the signal does what it would have done (a core dump, for
-// SIGSEGV and the like), once the handler returns.
-void restoreAndDie(int signal) {
+// What the signal handlers do first: the terminal as the shell had it.
+void restoreTerminal() {
   if (restoreLength > 0) {
     ssize_t written = ::write(STDOUT_FILENO, restoreBytes, restoreLength);
     (void)written;
   }
   if (haveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+}
+
+// The handler of every signal that ends the program: the terminal is put
+// back, then the signal does what it would have done (a core dump, for
+// SIGSEGV and the like), once the handler returns.
+void restoreAndDie(int signal) {
+  restoreTerminal();
   ::signal(signal, SIG_DFL);
   raise(signal);
+}
+
+// Installs `handler` for `signal` without SA_RESTART: a key read waiting
+// when it comes returns, so that what the handler asked for is done.
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal as the shell had it, the stop, and (SIGCONT) the
+// program's terminal again at the next update.
+void stopHere(int) {
+  restoreTerminal();
+  handle(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop, here
+  handle(SIGTSTP, stopHere);
+  continued = 1;
 }
 
 // The signals whose default action ends the process (SIGPIPE aside: a
@@ -182,22 +210,23 @@ TerminalBackend::TerminalBackend() {
   // An update is written whole, in one go: curses does not look for typed
   // keys between its lines (a poll a line) to put the rest off.
   typeahead(-1);
-  for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
+  for (const char* name : {"rmacs", "rmkx", "sgr0", "cnorm", "rmcup"}) addRestoreCapability(name);
   setUpOutput();
   handleSignals(restoreAndDie);
-  // Without SA_RESTART, so that a key read waiting when the program goes on
-  // returns, and the screen is drawn anew.
-  struct sigaction action {};
-  action.sa_handler = onContinue;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGCONT, &action, nullptr);
+  handle(SIGCONT, onContinue);
+  // In place of curses' own handler, which restarts the key read it breaks
+  // into, so that nothing is drawn until a key comes.
+  struct sigaction tstp {};
+  if (sigaction(SIGTSTP, nullptr, &tstp) == 0 && tstp.sa_handler != SIG_IGN)
+    handle(SIGTSTP, stopHere);
 }
 
 TerminalBackend::~TerminalBackend() {
   handleSignals(SIG_DFL);
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigaction(SIGCONT, &action, nullptr);
+  handle(SIGCONT, SIG_DFL);
+  struct sigaction tstp {};
+  if (sigaction(SIGTSTP, nullptr, &tstp) == 0 && tstp.sa_handler != SIG_IGN)
+    handle(SIGTSTP, SIG_DFL);
   out_ = codes_.normal + codes_.cursorOn;
   writeOut();
   endwin();
@@ -226,11 +255,13 @@ void TerminalBackend::askForFullSize() {
 }
 
 void TerminalBackend::takeInContinue() {
-  // After a stop the shell has had the terminal: the program's modes are
-  // set again and the whole window drawn anew.
+  // After a stop the shell has had the terminal: the program's modes and
+  // screen (the alternate one, where the terminal has it) are set again and
+  // the whole window drawn anew.
   if (continued == 0) return;
   continued = 0;
   reset_prog_mode();
+  out_ += capability("smcup");
   clearok(curscr, TRUE);
   shownValid_ = false;
 }

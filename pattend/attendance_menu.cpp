@@ -156,6 +156,10 @@ AfterChoice runChoice(Console& con, int choice, char& abortKey) {
       deleteDayDialogue(con, *cls);
       break;
   }
+  // What the choice wrote reaches the disk before the menu comes back; a
+  // failure of the disk is reported, not left to the destructors.
+  cls->attendance.close();
+  cls->roster.close();
   return AfterChoice::kMenu;
 }
 

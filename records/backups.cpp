@@ -256,7 +256,9 @@ std::string restoreBackup(const std::string& name) {
   const std::optional<std::string> bytes = readFileIfThere(backupPath(name));
   if (!bytes) failFile(name, "no such backup");
   const auto decoded = decodeCopy(*bytes);
-  if (!decoded) failDamaged(backupPath(name), "it is not a whole backup");
+  if (!decoded || decoded->first != parseBackupName(name)->digit) {
+    failDamaged(backupPath(name), "it is not a whole backup of the class it names");
+  }
   const auto& [digit, copy] = *decoded;
   std::string kept = backupClass(digit, "restore");
   // The class reads as empty while its files are put back, so that a stop

@@ -82,7 +82,11 @@ TEST_F(BackupsTest, WhatIsNoWholeBackupIsRefusedAndChangesNothing) {
     EXPECT_THROW(restoreBackup(bad), Failure) << bad;
   }
   const std::string path = std::string(kBackupFolder) + "/" + name;
-  writeFileBytes(path, fileBytes(path).substr(0, 30));
+  // Another class's copy under this name, then a copy cut short.
+  const std::string whole = fileBytes(path);
+  writeFileBytes(path, whole.substr(0, 16) + "5" + whole.substr(17));
+  EXPECT_THROW(restoreBackup(name), Failure);
+  writeFileBytes(path, whole.substr(0, 30));
   try {
     restoreBackup(name);
     ADD_FAILURE() << "a cut backup was restored";

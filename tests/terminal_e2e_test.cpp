@@ -255,5 +255,21 @@ TEST_F(TerminalEndToEndTest, AfterAStopTheWholeScreenIsDrawnAgain) {
   EXPECT_EQ(session.waitForExit(), 0) << session.capture();
 }
 
+// Ctrl-Z gives the shell its terminal back; fg draws the whole screen again
+// at once, without waiting for a key.
+TEST_F(TerminalEndToEndTest, CtrlZAndFgDrawTheWholeScreenAgain) {
+  TmuxSession session("bash --norc --noprofile -i", dataDir(), 80, 25);
+  ASSERT_TRUE(session.waitFor("bash")) << session.capture();  // its prompt
+  session.send(std::string(QUORVEL_BINARY) + " Enter");
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
+  session.send("C-z");
+  ASSERT_TRUE(session.waitFor("Stopped")) << session.capture();
+  EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+  session.send("fg Enter");
+  EXPECT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE", 3)) << session.capture();
+  EXPECT_EQ(session.paneFormat("#{alternate_on}"), "1");
+  session.send("Escape");
+}
+
 }  // namespace
 }  // namespace quorvel
