@@ -301,5 +301,19 @@ TEST_F(CalendarTest, StopEndsThePageAndAsksForAnotherYear) {
   EXPECT_EQ(h.terminal.beeps, 1);
 }
 
+// S at the dialogue of a printout sent whole at its end (a network printer)
+// ends that calendar alike; the next one is printed and asked after.
+TEST_F(CalendarTest, StopWhenThePageIsSentAsksForAnotherYearToo) {
+  printed.failSubmit(PrinterStatus::kNotReady);
+  keys.type("1995\r ").type("s").type("y").type("1995\r ").then(
+      [&] { EXPECT_EQ(screen.rowText(11), blanks(31) + "ANOTHER YEAR?"); });
+  keys.type("n");
+  runCalendar(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(printed.discarded, 1);
+  EXPECT_EQ(printed.submits, 2);
+  EXPECT_EQ(h.terminal.beeps, 1);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -686,7 +686,16 @@ class Checker {
         report(gradeFileName(digit), 1,
                "column " + std::to_string(d.column) + " of period " + std::to_string(d.period) +
                    " names description " + std::to_string(d.number) + ", " + notes.name +
-                   " holds 2 to " + std::to_string(std::max(counter, 1)));
+                   " holds 2 to " + std::to_string(std::max(counter, 1)),
+               [this, digit, d] {
+                 // No description: the heading is left out of the requirements.
+                 HeldFile& grades = file(gradeFileName(digit), kGradeRecordLength);
+                 std::string title = grades.record(1);
+                 putInt16(title, GradeRecord::entryOffset(d.period, d.column) + GradeEntry::kValue,
+                          2, 0);
+                 grades.setRecord(1, title);
+                 return std::string("set to 0 (no description)");
+               });
       }
     }
   }

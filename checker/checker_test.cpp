@@ -179,6 +179,10 @@ std::vector<Damage> damages() {
       {"a column naming a description past the file",
        [] { patch("GRADE3.GDS", gradeEntryAt(1, 2) + 6, int16Bytes(9)); },
        "NOTES3.GDS record 9: missing: the description column 2 of period 1 names", true},
+      {"a column naming the counter's record",
+       [] { patch("GRADE3.GDS", gradeEntryAt(1, 2) + 6, int16Bytes(1)); },
+       "GRADE3.GDS record 1: column 2 of period 1 names description 1, NOTES3.GDS holds 2 to 3",
+       true},
       {"a missing attendance record",
        [] {
          std::string a = fileBytes("atten3.GDS");

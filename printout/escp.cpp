@@ -16,11 +16,13 @@ constexpr int32_t kPicaWidth = kUnitsPerInch / 10;
 
 class Interpreter {
  public:
-  Interpreter(std::string_view bytes, size_t maxPages) : in_(bytes), maxPages_(maxPages) {}
+  Interpreter(std::string_view bytes, size_t maxPages,
+              const std::function<void(PrintedPage&)>& page)
+      : in_(bytes), maxPages_(maxPages), sink_(page) {}
 
   PrintedPrintout run() {
     while (pos_ < in_.size() && !out_.pageLimitReached) step();
-    while (!out_.pages.empty() && out_.pages.back().glyphs.empty()) out_.pages.pop_back();
+    if (!current_.glyphs.empty()) sink_(current_);  // blank pages after it are dropped
     out_.pageLength = pageLength_;
     return std::move(out_);
   }
@@ -70,8 +72,12 @@ class Interpreter {
     const uint8_t style =
         static_cast<uint8_t>((bold_ || doubleStrike_ ? kBold : 0) | (underline_ ? kUnderline : 0));
     if (byte != ' ' || style & kUnderline) {
-      if (out_.pages.size() <= page_) out_.pages.resize(page_ + 1);
-      out_.pages[page_].glyphs.push_back(PrintedGlyph{x_, y_, width, spacing_, byte, style});
+      // The pages before this one are complete, blank ones among them.
+      for (; currentPage_ < page_; ++currentPage_) {
+        sink_(current_);
+        current_.glyphs.clear();
+      }
+      current_.glyphs.push_back(PrintedGlyph{x_, y_, width, spacing_, byte, style});
     }
     x_ += width;
   }
@@ -339,7 +345,10 @@ class Interpreter {
   std::string_view in_;
   size_t pos_ = 0;
   const size_t maxPages_;
-  PrintedPrintout out_;
+  const std::function<void(PrintedPage&)>& sink_;
+  PrintedPrintout out_;     // all but the pages
+  PrintedPage current_;     // the page printed on last
+  size_t currentPage_ = 0;  // its number, from 0
   size_t page_ = 0;
   int32_t x_ = 0;
   int32_t y_ = 0;
@@ -352,8 +361,17 @@ class Interpreter {
 
 }  // namespace
 
+PrintedPrintout interpretPages(std::string_view bytes,
+                               const std::function<void(PrintedPage&)>& page, size_t maxPages) {
+  return Interpreter(bytes, maxPages, page).run();
+}
+
 PrintedPrintout interpretPrintout(std::string_view bytes, size_t maxPages) {
-  return Interpreter(bytes, maxPages).run();
+  std::vector<PrintedPage> pages;
+  PrintedPrintout printout = interpretPages(
+      bytes, [&](PrintedPage& p) { pages.push_back(std::move(p)); }, maxPages);
+  printout.pages = std::move(pages);
+  return printout;
 }
 
 }  // namespace quorvel

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -74,5 +75,12 @@ struct PrintedPrintout {
 // the end is dropped, parameters out of range are clamped; the work is linear
 // in the size of `bytes`.
 PrintedPrintout interpretPrintout(std::string_view bytes, size_t maxPages = kMaxPages);
+
+// interpretPrintout a page at a time, for printouts too large to hold as
+// glyphs: `page` is given each page as it is complete, in order, and the
+// result holds no pages.
+PrintedPrintout interpretPages(std::string_view bytes,
+                               const std::function<void(PrintedPage&)>& page,
+                               size_t maxPages = kMaxPages);
 
 }  // namespace quorvel

@@ -158,6 +158,20 @@ TEST(EscpTest, PagesBreakAtFormFeedAndAtTheBottom) {
   EXPECT_EQ(placed(p.pages[1]), "D@0,0");
 }
 
+// Page by page: each page handed over complete and in order, the blank one
+// among them too; none is kept, and the page length at the end is told.
+TEST(EscpTest, PagesCanBeTakenOneAtATime) {
+  std::vector<std::string> pages;
+  const PrintedPrintout p = interpretPages(
+      "A\fB\f\fC\x1b"
+      "C\x05\f\f",
+      [&](PrintedPage& page) { pages.push_back(placed(page)); });
+  EXPECT_EQ(pages, (std::vector<std::string>{"A@0,0", "B@0,0", "", "C@0,0"}));
+  EXPECT_TRUE(p.pages.empty());
+  EXPECT_EQ(p.pageLength, 5 * kLine);
+  EXPECT_FALSE(p.pageLimitReached);
+}
+
 TEST(EscpTest, UnknownAndIgnoredSequencesPrintNothing) {
   struct Case {
     const char* what;

@@ -15,6 +15,11 @@ int giveUp(http_t*, void*) { return 0; }
 
 bool succeeded() { return cupsLastError() <= IPP_STATUS_OK_CONFLICTING; }
 
+bool busy() {
+  return cupsLastError() == IPP_STATUS_ERROR_BUSY ||
+         cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
+
 struct Connection {
   http_t* http = nullptr;
   std::string uri;
@@ -75,6 +80,7 @@ PrinterAnswer askPrinter(IppPort::Kind kind, const std::string& target) {
                                         "printer-is-accepting-jobs"};
   ippAddStrings(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
   ipp_t* response = cupsDoRequest(c.http, r, c.resource.c_str());
+  answer.busy = response && busy();
   if (response && succeeded()) {
     answer.answered = true;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
@@ -91,29 +97,54 @@ PrinterAnswer askPrinter(IppPort::Kind kind, const std::string& target) {
   return answer;
 }
 
-bool printDocument(IppPort::Kind kind, const std::string& target, const std::string& pdf,
-                   const std::string& title) {
+JobReply printDocument(IppPort::Kind kind, const std::string& target, const std::string& pdf,
+                       const std::string& jobName) {
   Connection c;
-  if (!c.open(kind, target)) return false;
+  if (!c.open(kind, target)) return JobReply::kRefused;
   ipp_t* r = c.request(IPP_OP_PRINT_JOB);
-  ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, jobName.c_str());
   ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                "application/pdf");
   // The length counts the request and the document after it.
   http_status_t sent = cupsSendRequest(c.http, r, c.resource.c_str(), ippLength(r) + pdf.size());
   ippDelete(r);
-  if (sent == HTTP_STATUS_CONTINUE) {
-    sent = cupsWriteRequestData(c.http, pdf.data(), pdf.size());
-  }
-  if (sent != HTTP_STATUS_CONTINUE) return false;
+  if (sent == HTTP_STATUS_CONTINUE) cupsWriteRequestData(c.http, pdf.data(), pdf.size());
   ipp_t* response = cupsGetResponse(c.http, c.resource.c_str());
-  const bool ok = response && succeeded();
+  JobReply reply = JobReply::kLost;  // from the first byte on, the printer may hold it
+  if (response && succeeded()) {
+    reply = JobReply::kTaken;
+  } else if (response && busy()) {
+    reply = JobReply::kBusy;
+  } else if (response) {
+    reply = JobReply::kRefused;
+  }
   ippDelete(response);
-  return ok;
+  return reply;
+}
+
+JobListed findJob(IppPort::Kind kind, const std::string& target, const std::string& jobName) {
+  Connection c;
+  if (!c.open(kind, target)) return JobListed::kUnknown;
+  ipp_t* r = c.request(IPP_OP_GET_JOBS);
+  ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+  ippAddBoolean(r, IPP_TAG_OPERATION, "my-jobs", 1);
+  ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-name");
+  ipp_t* response = cupsDoRequest(c.http, r, c.resource.c_str());
+  JobListed listed = response && succeeded() ? JobListed::kNotHeld : JobListed::kUnknown;
+  for (ipp_attribute_t* a = response ? ippFindAttribute(response, "job-name", IPP_TAG_NAME)
+                                     : nullptr;
+       a && listed == JobListed::kNotHeld;
+       a = ippFindNextAttribute(response, "job-name", IPP_TAG_NAME)) {
+    if (const char* name = ippGetString(a, 0, nullptr); name && jobName == name) {
+      listed = JobListed::kHeld;
+    }
+  }
+  ippDelete(response);
+  return listed;
 }
 
 }  // namespace
 }  // namespace quorvel
 
 extern "C" QUORVEL_MODULE_EXPORT const quorvel::IppModule quorvel_ipp_module = {
-    quorvel::askPrinter, quorvel::printDocument};
+    quorvel::askPrinter, quorvel::printDocument, quorvel::findJob};

@@ -11,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using namespace std::string_literals;
 
 bool unixSocketAnswers(const char* path) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -157,11 +161,16 @@ class DnsSd {
 };
 
 // ippeveprinter on a free loopback port, keeping every PDF it is sent in a
-// spool folder of its own for each start.
+// spool folder of its own for each start. It prints each job for
+// `printSeconds` (a command of its folder), answering busy meanwhile.
 class LoopbackPrinter {
  public:
-  explicit LoopbackPrinter(std::string folder)
-      : folder_(std::move(folder)), port_(freeLoopbackPort()) {}
+  explicit LoopbackPrinter(std::string folder, int printSeconds = 1)
+      : folder_(std::move(folder)), port_(freeLoopbackPort()) {
+    const std::string command = folder_ + "/print-job";
+    writeFileBytes(command, "#!/bin/sh\nsleep " + std::to_string(printSeconds) + "\n");
+    fs::permissions(command, fs::perms::owner_all);
+  }
   ~LoopbackPrinter() { stopPrinter(); }
 
   std::string uri() const { return "ipp://localhost:" + std::to_string(port_) + "/ipp/print"; }
@@ -169,9 +178,10 @@ class LoopbackPrinter {
   bool start() {
     spool_ = folder_ + "/spool" + std::to_string(++starts_);
     fs::create_directories(spool_);
-    pid_ = spawn({"ippeveprinter", "-n", "localhost", "-p", std::to_string(port_), "-d", spool_,
-                  "-k", "-f", "application/pdf", "QUORVEL test printer"},
-                 folder_ + "/ippeveprinter.log");
+    pid_ =
+        spawn({"ippeveprinter", "-n", "localhost", "-p", std::to_string(port_), "-d", spool_, "-k",
+               "-c", folder_ + "/print-job", "-f", "application/pdf", "QUORVEL test printer"},
+              folder_ + "/ippeveprinter.log");
     return pid_ && waitUntil([&] { return loopbackPortAnswers(port_); }, 10);
   }
   void stopPrinter() { stop(pid_); }
@@ -293,6 +303,253 @@ TEST_F(IppPrinterTest, EachPrintoutArrivesOnceAsItsPdfAlsoAfterTheDialogue) {
   con.abortKey = 'X';
   printSheet(con, "FOURTH");
   expectOneDocument(port);
+
+  // The printer answers busy while it prints a job: two printouts back to
+  // back and a print screen right after wait for it, without a dialogue.
+  // (One test for all: the printer's DNS-SD daemons are the machine's.)
+  const int beeps = keys.beeps;
+  printSheet(con, "FIFTH");
+  printSheet(con, "SIXTH");
+  keys.typeAhead(Key{16, 0});
+  EXPECT_EQ(con.keyboard.poll(), "");
+  EXPECT_EQ(keys.beeps, beeps);
+  EXPECT_TRUE(printer_->receivedCount(4)) << printer_->log();
+}
+
+// A small IPP printer on loopback, in a thread of the test: it answers
+// Get-Printer-Attributes (idle, accepting), Print-Job (keeps the job's name
+// and document) and Get-Jobs (the names kept), and can be told to answer
+// server-error-busy until a moment of the test's virtual clock, or to keep a
+// job and close the connection without an answer.
+class FakeIppPrinter {
+ public:
+  struct Job {
+    std::string name, document;
+  };
+
+  FakeIppPrinter() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool listening =
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listener_, 8) == 0 &&
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    port_ = listening ? ntohs(address.sin_port) : 0;  // port 0: every request fails
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FakeIppPrinter() {
+    stopping_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+
+  std::string uri() const { return "ipp://127.0.0.1:" + std::to_string(port_) + "/ipp/print"; }
+
+  // The virtual clock, advanced by the port's pauses.
+  void pause(double seconds) { now_ = now_ + seconds; }
+  double now() const { return now_; }
+
+  std::atomic<double> busyUntil{0};   // Print-Job answered busy before this
+  std::atomic<int> repliesToDrop{0};  // Print-Jobs kept without an answer
+  std::atomic<int> busyAnswers{0};
+
+  std::vector<Job> jobs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_;
+  }
+
+ private:
+  static void put16(std::string& out, int v) {
+    out += static_cast<char>((v >> 8) & 0xff);
+    out += static_cast<char>(v & 0xff);
+  }
+  static void attribute(std::string& out, int tag, const std::string& name,
+                        const std::string& value) {
+    out += static_cast<char>(tag);
+    put16(out, static_cast<int>(name.size()));
+    out += name;
+    put16(out, static_cast<int>(value.size()));
+    out += value;
+  }
+  static std::string integer(int v) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+    return out;
+  }
+
+  void serve() {
+    while (!stopping_) {
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      handle(fd);
+      ::close(fd);
+    }
+  }
+
+  // One HTTP request, one answer (or none).
+  void handle(int fd) {
+    std::string in;
+    char buffer[65536];
+    size_t headerEnd = std::string::npos;
+    while ((headerEnd = in.find("\r\n\r\n")) == std::string::npos) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) return;
+      in.append(buffer, static_cast<size_t>(n));
+    }
+    const std::string headers = upper(in.substr(0, headerEnd));
+    size_t length = 0;
+    if (size_t at = headers.find("CONTENT-LENGTH:"); at != std::string::npos) {
+      length = std::stoul(headers.substr(at + 15));
+    }
+    if (headers.find("EXPECT: 100-CONTINUE") != std::string::npos) {
+      const std::string goOn = "HTTP/1.1 100 Continue\r\n\r\n";
+      if (::write(fd, goOn.data(), goOn.size()) < 0) return;
+    }
+    std::string body = in.substr(headerEnd + 4);
+    while (body.size() < length) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) return;
+      body.append(buffer, static_cast<size_t>(n));
+    }
+    if (body.size() < 9) return;
+    const int operation = (static_cast<uint8_t>(body[2]) << 8) | static_cast<uint8_t>(body[3]);
+    const std::string requestId = body.substr(4, 4);
+    // The attributes, up to the end tag; the document after it.
+    std::string jobName;
+    size_t at = 8;
+    while (at < body.size() && body[at] != 0x03) {
+      const int tag = static_cast<uint8_t>(body[at++]);
+      if (tag < 0x10) continue;
+      const size_t nameLength =
+          (static_cast<uint8_t>(body[at]) << 8) | static_cast<uint8_t>(body[at + 1]);
+      const std::string name = body.substr(at + 2, nameLength);
+      at += 2 + nameLength;
+      const size_t valueLength =
+          (static_cast<uint8_t>(body[at]) << 8) | static_cast<uint8_t>(body[at + 1]);
+      if (name == "job-name") jobName = body.substr(at + 2, valueLength);
+      at += 2 + valueLength;
+    }
+    const std::string document = at < body.size() ? body.substr(at + 1) : "";
+
+    int status = 0;
+    std::string groups;
+    if (operation == 0x0002) {  // Print-Job
+      if (now_ < busyUntil) {
+        status = 0x0507;
+        ++busyAnswers;
+      } else {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          jobs_.push_back({jobName, document});
+        }
+        if (repliesToDrop > 0) {
+          --repliesToDrop;
+          return;  // kept, and the connection closed without an answer
+        }
+        groups += '\x02';
+        attribute(groups, 0x21, "job-id", integer(static_cast<int>(jobs().size())));
+        attribute(groups, 0x23, "job-state", integer(3));
+      }
+    } else if (operation == 0x000a) {  // Get-Jobs
+      const std::vector<Job> held = jobs();
+      for (size_t i = 0; i < held.size(); ++i) {
+        groups += '\x02';
+        attribute(groups, 0x21, "job-id", integer(static_cast<int>(i) + 1));
+        attribute(groups, 0x42, "job-name", held[i].name);
+      }
+    } else if (operation == 0x000b) {  // Get-Printer-Attributes
+      groups += '\x04';
+      attribute(groups, 0x23, "printer-state", integer(3));
+      attribute(groups, 0x44, "printer-state-reasons", "none");
+      attribute(groups, 0x22, "printer-is-accepting-jobs", std::string(1, '\x01'));
+    } else {
+      status = 0x0501;  // operation not supported
+    }
+    std::string ipp = "\x02\x00"s;
+    put16(ipp, status);
+    ipp += requestId;
+    ipp += '\x01';
+    attribute(ipp, 0x47, "attributes-charset", "utf-8");
+    attribute(ipp, 0x48, "attributes-natural-language", "en");
+    ipp += groups;
+    ipp += '\x03';
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+        std::to_string(ipp.size()) + "\r\nConnection: close\r\n\r\n" + ipp;
+    if (::write(fd, answer.data(), answer.size()) < 0) return;
+  }
+
+  static std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<double> now_{0};
+  std::mutex mutex_;
+  std::vector<Job> jobs_;
+  std::thread thread_;
+};
+
+class FakePrinterTest : public ::testing::Test {
+ protected:
+  FakeIppPrinter printer;
+  IppPort port{IppPort::kPrinter, printer.uri()};
+  HeadlessTerminal keys;
+  Console con{keys, port, realFileSystem()};
+  void SetUp() override {
+    port.setPause([this](double seconds) { printer.pause(seconds); });
+  }
+  void print(const std::string& line) {
+    PrintJob job(con.printer);
+    con.printer.nameJob("class 3 grade sheet");
+    con.printer.writeLine(line);
+  }
+};
+
+// The printer keeps the job but its answer is lost: its job list shows the
+// job, which is not sent again. Each job has a name of its own.
+TEST_F(FakePrinterTest, AJobWhoseAnswerIsLostIsNotSentTwice) {
+  printer.repliesToDrop = 1;
+  print("FIRST");
+  print("SECOND");
+  EXPECT_EQ(keys.beeps, 0);
+  const std::vector<FakeIppPrinter::Job> jobs = printer.jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_TRUE(jobs[0].name.starts_with("QUORVEL class 3 grade sheet ")) << jobs[0].name;
+  EXPECT_NE(jobs[0].name, jobs[1].name);
+  EXPECT_EQ(jobs[1].name, port.lastJobName());
+  EXPECT_EQ(jobs[1].document, port.lastDocument());
+}
+
+// A printer busy for 20 seconds is waited for, without a dialogue; one busy
+// for longer than two minutes is a fault, and a key then sends the job.
+TEST_F(FakePrinterTest, ABusyPrinterIsWaitedForUpToTwoMinutes) {
+  printer.busyUntil = 20;
+  print("FIRST");
+  EXPECT_EQ(keys.beeps, 0);
+  EXPECT_EQ(printer.jobs().size(), 1u);
+  EXPECT_GE(printer.now(), 20);
+  EXPECT_LT(printer.now(), 40);  // asked again soon after it was free
+  EXPECT_GT(printer.busyAnswers, 3);
+
+  printer.busyUntil = printer.now() + 1000;
+  keys.then([&] {
+        EXPECT_EQ(con.screen.rowText(10), kNotReady);
+        printer.busyUntil = 0;
+      })
+      .type("r");
+  const double start = printer.now();
+  print("SECOND");
+  EXPECT_EQ(keys.beeps, 1);
+  EXPECT_NEAR(printer.now() - start, IppPort::kBusySeconds, 15);
+  EXPECT_EQ(printer.jobs().size(), 2u);
 }
 
 TEST(PrinterStateTest, WhatAnIppPrinterReportsBecomesTheDialogue) {

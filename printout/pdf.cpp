@@ -1,5 +1,7 @@
 #include "printout/pdf.h"
 
+#include <cstdlib>
+
 #include "base/failure.h"
 #include "console/cp437.h"
 #include "console/printer.h"
@@ -18,10 +20,34 @@ const PdfModule& pdfModule() {
 
 PaperSize systemPaperSize() { return pdfModule().systemPaperSize(); }
 
+const char* unknownPaperSetting() {
+  const char* setting = std::getenv("PAPERSIZE");
+  return setting && !pdfModule().knownPaper(setting) ? setting : nullptr;
+}
+
 std::string renderPdf(const PrintedPrintout& printout, const PaperSize& paper,
                       std::string_view title) {
   std::string pdf;
-  const std::string error = pdfModule().render(printout, paper, title, pdf);
+  const std::string error = pdfModule().render(
+      [&](const std::function<void(PrintedPage&)>& draw) {
+        for (PrintedPage page : printout.pages) draw(page);
+      },
+      printout.pageLength, paper, title, pdf);
+  if (!error.empty()) throw Failure(error);
+  return pdf;
+}
+
+std::string renderPdfByPages(std::string_view bytes, const PaperSize& paper, std::string_view title,
+                             PrintedPrintout& printout) {
+  // A first reading for the page length in force at the end, which every
+  // page is drawn with, and for what the printout prints.
+  bool printsSomething = false;
+  printout = interpretPages(bytes, [&](PrintedPage&) { printsSomething = true; });
+  if (!printsSomething) return {};
+  std::string pdf;
+  const std::string error = pdfModule().render(
+      [&](const std::function<void(PrintedPage&)>& draw) { interpretPages(bytes, draw); },
+      printout.pageLength, paper, title, pdf);
   if (!error.empty()) throw Failure(error);
   return pdf;
 }

@@ -20,14 +20,25 @@ struct PaperSize {
 };
 
 // The system's paper (PAPERSIZE, PAPERCONF, /etc/papersize, through
-// libpaper); Letter when none is set or the size is not one a page fits on.
+// libpaper; a PAPERSIZE that names no paper is passed over); Letter when none
+// is set or the size is not one a page fits on.
 PaperSize systemPaperSize();
+// The value of PAPERSIZE when it is set and names no paper (empty ones
+// included), which systemPaperSize passes over; nullptr otherwise.
+const char* unknownPaperSetting();
 
 // The PDF of `printout` (at least one page, a blank one when it printed
 // nothing), titled `title`. Throws Failure when cairo fails, the font file is
 // missing or the PDF module cannot be loaded.
 std::string renderPdf(const PrintedPrintout& printout, const PaperSize& paper,
                       std::string_view title);
+
+// renderPdf of the printout `bytes` prints, interpreted and drawn a page at a
+// time so that one page of glyphs is held however long it is (--render of a
+// large file); `printout` gets its page length and page limit, no pages.
+// Empty, without a PDF, when it prints nothing.
+std::string renderPdfByPages(std::string_view bytes, const PaperSize& paper, std::string_view title,
+                             PrintedPrintout& printout);
 
 // The title of a printout not named by the program (for its PDF and a
 // printer's queue): "QUORVEL " and the first line of text it prints, for

@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/cp437.h"
@@ -265,11 +268,10 @@ class PageWriter {
   }
 
  private:
-  // Where the characters of a line stand: the print head's 9 dots centred in
-  // the cell, the baseline under the seventh.
-  static double baseline(const PrintedGlyph& g) {
-    return g.y + (cellHeight(g) - kHeadHeight) / 2 + kCapHeight;
-  }
+  // Where the characters of a line stand: where the print head prints them,
+  // its 9 dots from the top of the line down, whatever the line spacing; the
+  // baseline under the seventh.
+  static double baseline(const PrintedGlyph& g) { return g.y + kCapHeight; }
 
   // Shows the glyphs that are (or are not) drawn as shapes, in runs of one
   // font, width and line.
@@ -316,10 +318,37 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
+bool knownPaper(const char* name) {
+  paperinit();
+  const bool known = *name != '\0' && paperinfo(name) != nullptr;
+  paperdone();
+  return known;
+}
+
+// The paper named in the system's paper file (PAPERCONF or /etc/papersize),
+// or libpaper's default: what PAPERSIZE would have overridden.
+char* filePaperName() {
+  std::string name;
+  if (const char* file = systempapersizefile()) {
+    if (std::FILE* f = std::fopen(file, "r")) {
+      char line[256];
+      while (name.empty() && std::fgets(line, sizeof line, f)) {
+        char word[64];
+        if (line[0] != '#' && std::sscanf(line, "%63s", word) == 1) name = word;
+      }
+      std::fclose(f);
+    }
+  }
+  if (name.empty() && defaultpapername()) name = defaultpapername();
+  return strdup(name.c_str());
+}
+
 PaperSize paperOfSystem() {
   PaperSize size;
+  const char* setting = std::getenv("PAPERSIZE");
+  const bool passOver = setting && !knownPaper(setting);
   paperinit();
-  char* name = systempapername();
+  char* name = passOver ? filePaperName() : systempapername();
   if (const struct paper* info = name ? paperinfo(name) : nullptr) {
     const double width = paperpswidth(info), height = paperpsheight(info);
     // Anything from A5 to Legal and A3 is taken as it is.
@@ -330,8 +359,8 @@ PaperSize paperOfSystem() {
   return size;
 }
 
-std::string drawPdf(const PrintedPrintout& printout, const PaperSize& paper, std::string_view title,
-                    std::string& out) {
+std::string drawPdf(const PageSource& source, int32_t pageLength, const PaperSize& paper,
+                    std::string_view title, std::string& out) {
   const Font& font = theFont();
   if (!font.error.empty()) return font.error;
   cairo_surface_t* surface =
@@ -341,22 +370,25 @@ std::string drawPdf(const PrintedPrintout& printout, const PaperSize& paper, std
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "QUORVEL");
   cairo_t* cr = cairo_create(surface);
   {
-    const double pageLength = printout.pageLength / kUnitsPerPoint;
+    const double length = pageLength / kUnitsPerPoint;
     const double carriage = kCarriageWidth / kUnitsPerPoint;
     const double scale = std::min(
-        {1.0, (paper.width - 2 * kMargin) / carriage, (paper.height - 2 * kMargin) / pageLength});
+        {1.0, (paper.width - 2 * kMargin) / carriage, (paper.height - 2 * kMargin) / length});
     PageWriter writer(cr, font);
-    static const PrintedPage kBlank;
-    const size_t pages = std::max<size_t>(printout.pages.size(), 1);
-    for (size_t i = 0; i < pages; ++i) {
+    size_t pages = 0;
+    auto draw = [&](PrintedPage& page) {
       cairo_save(cr);
       cairo_translate(cr, (paper.width - carriage * scale) / 2,
-                      (paper.height - pageLength * scale) / 2);
+                      (paper.height - length * scale) / 2);
       cairo_scale(cr, scale / kUnitsPerPoint, scale / kUnitsPerPoint);
-      writer.page(i < printout.pages.size() ? printout.pages[i] : kBlank);
+      writer.page(page);
       cairo_restore(cr);
       cairo_show_page(cr);
-    }
+      ++pages;
+    };
+    source(draw);
+    PrintedPage blank;
+    if (pages == 0) draw(blank);
   }
   cairo_destroy(cr);
   cairo_surface_finish(surface);
@@ -373,4 +405,4 @@ std::string drawPdf(const PrintedPrintout& printout, const PaperSize& paper, std
 }  // namespace quorvel
 
 extern "C" QUORVEL_MODULE_EXPORT const quorvel::PdfModule quorvel_pdf_module = {
-    quorvel::drawPdf, quorvel::paperOfSystem};
+    quorvel::drawPdf, quorvel::paperOfSystem, quorvel::knownPaper};

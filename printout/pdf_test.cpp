@@ -195,6 +195,35 @@ TEST_F(PdfTest, TheProgressReportsLetterheadUnderlinesAndTabbedDates) {
   EXPECT_EQ(more.front().x, 8 * kPica);
   EXPECT_EQ(more.front().width, 63);
   EXPECT_EQ(more.front().style, kUnderline);
+  // The 30 dates of late arrivals go on after a tab alike, and nothing is
+  // printed beyond the carriage.
+  std::map<int32_t, std::vector<PrintedGlyph>> lines;
+  for (const PrintedGlyph& g : absences.pages[0].glyphs) {
+    lines[g.y].push_back(g);
+    EXPECT_LE(g.x + g.width, kCarriageWidth) << g.byte;
+  }
+  std::vector<int32_t> tabbed;
+  for (auto& [y, line] : lines) {
+    std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    if (line.front().x == 8 * kPica && line.front().byte == '1') tabbed.push_back(y);
+  }
+  ASSERT_EQ(tabbed.size(), 2u);
+  EXPECT_EQ(lines[tabbed[1]].size(), 13u * 6);  // "11/27 ... 12/19 ", underlined blanks
+  // The weight 12.75 printed whole, its last digit under that of 100.
+  auto text = [](const std::vector<PrintedGlyph>& line) {
+    std::string s;
+    for (const PrintedGlyph& g : line) s += static_cast<char>(g.byte);
+    return s;
+  };
+  const std::vector<PrintedGlyph>* lab = nullptr;
+  const std::vector<PrintedGlyph>* test = nullptr;
+  for (const auto& [y, line] : lines) {
+    if (text(line).starts_with("(1)LAB")) lab = &line;  // blanks not underlined print nothing
+    if (text(line).starts_with("(2)UNIT")) test = &line;
+  }
+  ASSERT_TRUE(lab && test);
+  EXPECT_TRUE(text(*lab).ends_with(".12.75")) << text(*lab);
+  EXPECT_EQ(lab->back().x, test->back().x);
 }
 
 TEST_F(PdfTest, BoxCharactersAreFoundAsTextAndDrawnAsShapes) {
@@ -264,12 +293,35 @@ TEST_F(PdfTest, AFullLineOf80Or132ColumnsFitsInsideTheMargins) {
       }
       EXPECT_GE(minX, 18);
       EXPECT_LT(maxX, page.width - 18);
-      EXPECT_GE(minY, 18);
+      EXPECT_GE(minY, 17);  // the first line's tops on the margin, the pixel above shaded
       EXPECT_LT(maxY, page.height - 18);
       EXPECT_GT(maxX - minX, 500) << line.size();
       EXPECT_GT(maxY - minY, 700);
     }
   }
+}
+
+// The print head prints a line where the paper stands, whatever the line
+// spacing: the text of the second line is drawn one spacing below the first,
+// at 1/6 inch as at 1/3 inch (ESC 3 72).
+TEST_F(PdfTest, TextStandsWhereTheHeadPrintsItUnderAnyLineSpacing) {
+  auto topOfSecondLine = [](const std::string& spacing) {
+    writeFileBytes("lines.pdf",
+                   renderPdf(interpretPrintout(spacing + "\r\nW\r\n"), PaperSize{}, ""));
+    const GreyPage page = renderGrey("lines.pdf", 144);
+    for (int y = 0; y < page.height; ++y) {
+      for (int x = 0; x < page.width; ++x) {
+        if (page.dark(x, y)) return y;
+      }
+    }
+    return -1;
+  };
+  const double scale = 144 * (792 - 36) / 792.0 / 72;  // pixels a point
+  const int sixth = topOfSecondLine(""), third = topOfSecondLine(
+                                             "\x1b"
+                                             "3H");
+  ASSERT_GT(sixth, 0);
+  EXPECT_NEAR(third - sixth, 12 * scale, 1.5);  // 1/3 - 1/6 inch: 12 points
 }
 
 TEST_F(PdfTest, EachSavedPrintoutGetsItsPdfBeside) {

@@ -5,6 +5,8 @@
 // page each) as the program prints them for a class of 50.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -143,6 +145,59 @@ void BM_RenderPdf(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) benchmark::DoNotOptimize(printoutPdf(bytes, "bench").size());
   report(state, pages);
 }
+
+// The peak memory, in MB, of a child process that runs `work`: each way in a
+// process of its own, so that their peaks do not mix.
+template <typename Work>
+double childPeakMegabytes(Work work) {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    work();
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const long peak = usage.ru_maxrss;  // kB
+    const bool written = ::write(ends[1], &peak, sizeof peak) == sizeof peak;
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(ends[1]);
+  long peak = -1;
+  if (::read(ends[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+  ::close(ends[0]);
+  ::waitpid(pid, nullptr, 0);
+  return static_cast<double>(peak) / 1024;
+}
+
+// --render of an 8 MB printout of full lines (about 1,500 pages): a page at a
+// time, as --render does, against every page held at once (the baseline).
+void BM_RenderLargePrintoutPeakMemory(benchmark::State& state, bool byPages) {
+  static const std::string bytes = [] {
+    const std::string line = std::string(80, 'W') + "\r\n";
+    std::string out;
+    while (out.size() < (8u << 20)) out += line;
+    return out;
+  }();
+  double peak = 0;
+  for (auto _ : state) {
+    peak = childPeakMegabytes([&] {
+      PrintedPrintout printout;
+      if (byPages) {
+        benchmark::DoNotOptimize(renderPdfByPages(bytes, PaperSize{}, "bench", printout).size());
+      } else {
+        benchmark::DoNotOptimize(renderPdf(interpretPrintout(bytes), PaperSize{}, "bench").size());
+      }
+    });
+  }
+  state.counters["peak_MB"] = peak;
+  state.counters["input_MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+BENCHMARK_CAPTURE(BM_RenderLargePrintoutPeakMemory, by_pages, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderLargePrintoutPeakMemory, baseline_every_page_held, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 const std::string kGrid = fullAttendanceGrid();
 const std::string kReports = fiftyProgressReports();

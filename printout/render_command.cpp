@@ -37,12 +37,20 @@ int renderCommand(FileSystem& fs, const std::string& in, const std::string& out)
                  out.c_str());
     return 1;
   }
-  const PrintedPrintout printout = interpretPrintout(bytes);
+  if (const char* paper = unknownPaperSetting()) {
+    std::fprintf(stderr, "quorvel: PAPERSIZE=\"%s\" names no paper; the system's paper is used\n",
+                 paper);
+  }
+  PrintedPrintout printout;
   std::string pdf;
   try {
-    pdf = renderPdf(printout, systemPaperSize(), printoutTitle(bytes));
+    pdf = renderPdfByPages(bytes, systemPaperSize(), printoutTitle(bytes), printout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvel: %s: %s\n", out.c_str(), e.what());
+    return 1;
+  }
+  if (pdf.empty()) {
+    std::fprintf(stderr, "quorvel: %s: prints nothing; no PDF made\n", in.c_str());
     return 1;
   }
   try {

@@ -71,6 +71,43 @@ TEST_F(CommandLineTest, RenderTurnsASavedPrintoutIntoAPdf) {
   EXPECT_NE(o.out.find("no/such/folder/out.pdf"), std::string::npos) << o.out;
 }
 
+// A printout that prints nothing (nothing at all, only form feeds, only line
+// feeds) is a message, and no PDF.
+TEST_F(CommandLineTest, APrintoutThatPrintsNothingIsAnError) {
+  for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"empty", ""},
+                                    {"feeds", std::string(100000, '\f')},
+                                    {"lines", std::string(5000000, '\n')},
+                                    {"blanks",
+                                     "   \r\n\x1b"
+                                     "E\x0c"}}) {
+    writeFileBytes(name + ".prn", bytes);
+    const Outcome o = program("--render " + name + ".prn " + name + ".pdf");
+    EXPECT_EQ(o.status, 1) << name;
+    EXPECT_EQ(o.out, "quorvel: " + name + ".prn: prints nothing; no PDF made\n");
+    EXPECT_FALSE(fileExists(name + ".pdf")) << name;
+  }
+}
+
+// A PAPERSIZE that names no paper is said so, and the system's paper (here
+// PAPERCONF's A4) is used.
+TEST_F(CommandLineTest, AnUnknownPaperSizeIsNamedAndTheSystemsPaperUsed) {
+  writeFileBytes("papersize", "# the office's paper\na4\n");
+  writeFileBytes("sheet.prn", "GRADES\r\n");
+  ::setenv("PAPERCONF", (dataDir() + "/papersize").c_str(), 1);
+  for (const char* setting : {"", "bogus", "a4"}) {
+    ::setenv("PAPERSIZE", setting, 1);
+    const Outcome o = program("--render sheet.prn sheet.pdf");
+    EXPECT_EQ(o.status, 0) << setting;
+    EXPECT_EQ(o.out, *setting && std::string(setting) == "a4"
+                         ? ""
+                         : "quorvel: PAPERSIZE=\"" + std::string(setting) +
+                               "\" names no paper; the system's paper is used\n");
+    EXPECT_NE(fileBytes("sheet.pdf").find("/MediaBox [ 0 0 595.27"), std::string::npos) << setting;
+  }
+  ::unsetenv("PAPERSIZE");
+  ::unsetenv("PAPERCONF");
+}
+
 TEST_F(CommandLineTest, HostilePrintoutsGiveAPdfOrAClearError) {
   // Thousands of form feeds between characters: the first 10,000 pages and a
   // message.

@@ -22,13 +22,19 @@ void encodeClassCounts(std::string& record, const ClassCounts& counts) {
   putInt16(record, kLastSlot, kIntWidth, counts.lastSlot);
 }
 
-ClassCounts readClassCounts(FileSystem& fs, int classNumber) {
+namespace {
+
+ClassCounts storedCounts(FileSystem& fs, int classNumber) {
   RecordFile file(fs, kCountFile, kCountRecordLength);
-  ClassCounts counts = decodeClassCounts(file.read(classNumber));
-  if (counts.studentCount < 0 || counts.studentCount > kMaxStudents) {
-    failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has " +
-                                std::to_string(counts.studentCount) + " students");
-  }
+  return decodeClassCounts(file.read(classNumber));
+}
+
+bool withinLimits(const ClassCounts& counts) {
+  return counts.studentCount >= 0 && counts.studentCount <= kMaxStudents;
+}
+
+// The checks beyond the student count, and the roster settled.
+ClassCounts settledCounts(FileSystem& fs, int classNumber, const ClassCounts& counts) {
   // Slots are 2-byte integers handed out from 2 on, one per student.
   if (counts.lastSlot < 0 || (counts.studentCount > 0 && counts.lastSlot < 1) ||
       counts.lastSlot >= 32767) {
@@ -37,6 +43,23 @@ ClassCounts readClassCounts(FileSystem& fs, int classNumber) {
   }
   settleClassRoster(fs, static_cast<char>('0' + classNumber), counts);
   return counts;
+}
+
+}  // namespace
+
+ClassCounts readClassCounts(FileSystem& fs, int classNumber) {
+  const ClassCounts counts = storedCounts(fs, classNumber);
+  if (!withinLimits(counts)) {
+    failDamaged(kCountFile, "class " + std::to_string(classNumber) + " has " +
+                                std::to_string(counts.studentCount) + " students");
+  }
+  return settledCounts(fs, classNumber, counts);
+}
+
+std::optional<ClassCounts> readClassCountsWithinLimits(FileSystem& fs, int classNumber) {
+  const ClassCounts counts = storedCounts(fs, classNumber);
+  if (!withinLimits(counts)) return std::nullopt;
+  return settledCounts(fs, classNumber, counts);
 }
 
 void writeClassCounts(FileSystem& fs, int classNumber, int studentCount, int lastSlot) {

@@ -2,6 +2,7 @@
 //     0 2 studentCount, 2 2 lastSlot (2-byte integers), 4 2 unused, kept.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/file_system.h"
@@ -20,6 +21,10 @@ void encodeClassCounts(std::string& record, const ClassCounts& counts);
 // throws Failure naming COUNT.GDS. The class's roster is then settled with
 // them (settleClassRoster): a damaged roster throws Failure naming it.
 ClassCounts readClassCounts(FileSystem& fs, int classNumber);
+
+// readClassCounts, but a student count below 0 or above 50 gives nullopt
+// instead of a failure (the progress reports take it for an empty class).
+std::optional<ClassCounts> readClassCountsWithinLimits(FileSystem& fs, int classNumber);
 
 // Stores the counters of class `classNumber`.
 void writeClassCounts(FileSystem& fs, int classNumber, int studentCount, int lastSlot);

@@ -99,7 +99,9 @@ void drawHeading(Screen& screen, std::string_view name, std::optional<int> avera
   const std::string countPart =
       " ABSENT =>" + numberText(absences) + " TARDY =>" + numberText(tardies) + " ";
   screen.setColor(15, 1);
-  screen.writeAt(2, 11, firstOf(averagePart, 34) + firstOf(countPart, 25));
+  // Blank-padded to the widest line, so no digit of the last student's
+  // counters is left standing after a shorter line.
+  screen.writeAt(2, 11, leftJustified(firstOf(averagePart, 34) + firstOf(countPart, 25), 59));
 }
 
 // Typing an own comment on comment place `k`. Returns the text typed.

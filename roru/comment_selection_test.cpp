@@ -91,6 +91,18 @@ TEST_F(CommentSelectionTest, TheScreenOfAStudentWithAnAverage) {
   EXPECT_EQ(run(std::nullopt).endKey, 's');
 }
 
+// Row 2 is written whole: shorter counters leave nothing of longer ones.
+TEST_F(CommentSelectionTest, TheCountersOfTheStudentBeforeAreNotLeftStanding) {
+  keys.type("S");
+  selectComments(h.con, loaded, kName, 100, 100, 100);
+  keys.then([&] {
+    EXPECT_EQ(screen.rowText(2).substr(10),
+              " WASHINGTON,GEORG AVERAGE => 5%  ABSENT => 1 TARDY => 17");
+  });
+  keys.type("S");
+  selectComments(h.con, loaded, kName, 5, 1, 17);
+}
+
 TEST_F(CommentSelectionTest, ArrowsMoveTheHighlightAndWrap) {
   struct Case {
     const char* name;

@@ -14,6 +14,7 @@
 #include "pattend/attendance_file.h"
 #include "pgrades/grade_file.h"
 #include "records/attendance_record.h"
+#include "records/class_counts.h"
 #include "records/data_files.h"
 #include "records/fields.h"
 #include "records/grade_record.h"
@@ -91,34 +92,37 @@ std::string describedText(const std::string& text) {
   return text.substr(0, even ? length + 2 : length + 3) + kLeader.substr(kLeader.size() - dots);
 }
 
-std::string pointsText(float weight) {
-  const std::string text = "   " + numberText(weight);
-  return text.substr(text.size() - 4);
+// The width of the points column: 4, or what the widest weight needs.
+size_t pointsWidth(const std::vector<Requirement>& requirements) {
+  size_t width = 4;
+  for (const Requirement& r : requirements) width = std::max(width, numberText(r.weight).size());
+  return width;
 }
 
-// The requirement lines of the pass: every heading with a description.
+// The requirement lines of the pass: every heading with a description. A
+// number that names no description record (past the end of the file, where
+// nothing but zero bytes would be read, or the counter record 1 and below)
+// gives a blank description; the check reports such a number.
 std::vector<Requirement> readRequirements(const ReportSettings& pass, const RecordFile& notes) {
   std::vector<Requirement> requirements;
   for (int c = 1; c <= pass.columns; ++c) {
     const ParsedEntry heading = parseEntry(pass.headings, c);
     if (heading.valueBlank || heading.value == 0) continue;
     const int number = heading.value;
-    if (number < 2) {
-      failDamaged(notes.name(), "heading " + std::to_string(c) + " of period " +
-                                    std::to_string(pass.period) + " points at description " +
-                                    std::to_string(number) + ", outside the file");
-    }
-    requirements.push_back(Requirement{c, readDescription(notes, number), heading.weight});
+    // Record 1 is the counter and none lies below it: no description there.
+    requirements.push_back(
+        Requirement{c, number < 2 ? blanks(NoteRecord::kTextWidth) : readDescription(notes, number),
+                    heading.weight});
   }
   return requirements;
 }
 
 // The days of `record` marked `mark`, as "m/d " each, underlined in condensed
-// print, then a blank line and the high carriage return that comes before the
-// next line; the underline is left on. `broken`: a new line, indented by a
-// tab, after about 100 characters of dates.
+// print, a new line, indented by a tab, after about 100 characters of dates;
+// then a blank line and the high carriage return that comes before the next
+// line; the underline is left on.
 void printDateLine(Printer& printer, const ReportSettings& pass, const AttendanceRecord& record,
-                   char mark, bool broken) {
+                   char mark) {
   printer.write(epson::kUnderlineOn);
   printer.write(epson::kEscCondensed);
   int count = 0;
@@ -127,7 +131,6 @@ void printDateLine(Printer& printer, const ReportSettings& pass, const Attendanc
     const DayDate date = dayDate(pass.days, d);
     const std::string text = date.month + "/" + date.day + " ";
     printer.write(text);
-    if (!broken) continue;
     count += static_cast<int>(text.size());
     if (count >= 100) {
       printer.writeLine();
@@ -138,6 +141,15 @@ void printDateLine(Printer& printer, const ReportSettings& pass, const Attendanc
   printer.writeLine(epson::kCondensedEnd);
   printer.writeLine();
   printer.write(epson::kEscCarriageReturnHigh);
+}
+
+// The student's attendance record. One past the end of the file (a missing
+// file is created empty) reads as zero bytes: no marks, no dates printed.
+AttendanceRecord attendanceOf(const RecordFile& attendance, int slot) {
+  if (AttendanceRecord::forSlot(slot) > attendance.recordCount()) {
+    return AttendanceRecord{attendance.read(AttendanceRecord::forSlot(slot))};
+  }
+  return readStudentAttendance(attendance, slot);
 }
 
 // "(c)" with c right-justified in 2 characters.
@@ -225,10 +237,10 @@ void printReport(Printer& printer, const ReportSettings& pass,
 
   printer.tab(5);
   printer.write("ABSENCES:");
-  printDateLine(printer, pass, s.attendance, 'A', true);
+  printDateLine(printer, pass, s.attendance, 'A');
   printer.write(epson::kUnderlineOff);
   printer.write(blanks(4) + "TARDINESS:");
-  printDateLine(printer, pass, s.attendance, 'T', false);
+  printDateLine(printer, pass, s.attendance, 'T');
   printer.writeLine(epson::kUnderlineOff);
 
   printer.writeLine(blanks(16) + "THE GRADES FOR CLASS " + pass.choice.digit +
@@ -236,9 +248,10 @@ void printReport(Printer& printer, const ReportSettings& pass,
   printer.writeLine(blanks(22) + "ARE FOR THE FOLLOWING REQUIREMENTS:");
   printer.writeLine(blanks(67) + "POINTS");
   printer.writeLine(blanks(66) + "POSSIBLE");
+  const size_t points = pointsWidth(requirements);
   for (const Requirement& r : requirements) {
     printer.writeLine("    " + itemNumber(r.column) + "  " + describedText(r.text) +
-                      pointsText(r.weight));
+                      rightJustified(numberText(r.weight), points));
   }
   printer.write(epson::kEscCarriageReturnHigh);
   printer.writeLine(epson::kUnderlineOff);
@@ -309,7 +322,7 @@ bool printRun(Console& con, const ReportSettings& pass, GradeState& state,
       if (hasMark(student.record, pass.period)) s.average = markOf(student.record, pass.period);
       s.aligned = alignColumns(pass.headings, entryArea(student.record, pass.period), pass.columns,
                                student.entries);
-      s.attendance = readStudentAttendance(attendance, student.slot);
+      s.attendance = attendanceOf(attendance, student.slot);
       if (!requirements) requirements = readRequirements(pass, state.files->notes);
       if (pass.commentMode == 'Y') {
         CommentChoice choice = selectComments(con, tableLoaded, s.roster.studentName(), s.average,
@@ -403,8 +416,13 @@ Next runPass(Console& con, bool& tableLoaded, bool& reportDone) {
   pass.choice = *chosen;
   screen.setColor(7, 1, 1);
   screen.clear();
-  const std::optional<ClassCounts> counts = countsUnlessEmpty(con, pass.choice.number, 4);
-  if (!counts) return Next::kClassPrompt;
+  // A count that no class can have is taken for an empty class here.
+  const std::optional<ClassCounts> counts =
+      readClassCountsWithinLimits(con.files, pass.choice.number);
+  if (!counts || counts->studentCount == 0) {
+    reportClassEmpty(con, 4);
+    return Next::kClassPrompt;
+  }
   pass.studentCount = counts->studentCount;
   pass.school = loadSchoolInfo(con);
 

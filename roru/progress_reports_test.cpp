@@ -271,23 +271,35 @@ TEST_F(ProgressReportTest, RequirementLinesOfLongAndBlankDescriptions) {
   EXPECT_EQ(lineStarting(r, "    ( 1)").size() + 1, lineStarting(r, "    ( 2)").size());
 }
 
-TEST_F(ProgressReportTest, SeventeenTwoDigitAbsencesFillTheFirstLine) {
-  ReportClass c = classOf(1);
-  std::string dates;
+// Both lists of dates break alike: after the 17th two-digit date (count 102)
+// the line ends and the next starts with an HT and takes 20 more. A weight
+// wider than the points column widens it: every weight whole, right-aligned.
+TEST_F(ProgressReportTest, LongListsOfDatesAndAWideWeight) {
+  ReportClass c = classOf(1, {{"9/8", 'L', 12.75f, "LAB REPORT"}, {"9/9", 'T', 100, "UNIT TEST"}});
+  std::string absent, late, lateMore, lateLast;
   for (int d = 10; d <= 29; ++d) c.days.push_back("10/" + std::to_string(d));
-  for (int d = 10; d <= 26; ++d) dates += "10/" + std::to_string(d) + " ";
-  c.days.push_back("11/5");
-  c.pupils[0].attendance = std::string(20, 'A') + "T";
+  for (int d = 10; d <= 26; ++d) absent += "10/" + std::to_string(d) + " ";
+  for (int d = 10; d <= 29; ++d) c.days.push_back("11/" + std::to_string(d));
+  for (int d = 10; d <= 19; ++d) c.days.push_back("12/" + std::to_string(d));
+  for (int d = 10; d <= 26; ++d) late += "11/" + std::to_string(d) + " ";
+  for (int d = 27; d <= 29; ++d) lateMore += "11/" + std::to_string(d) + " ";
+  for (int d = 10; d <= 19; ++d) lateMore += "12/" + std::to_string(d) + " ";
+  c.pupils[0].attendance = std::string(20, 'A') + std::string(30, 'T');
   writeReportClass(c);
   writeCentralHigh();
   runWithoutComments("*\r1");
   const std::string r = reportsPrinted().at(0);
   EXPECT_NE(
-      r.find(
-          printerBytes("    ABSENCES:{ESC}-{1}{ESC}{SI}") + dates + "\r\n\t10/27 10/28 10/29 " +
-          printerBytes("{DC2}\n\n{ESC}{141}{ESC}-{0}    TARDINESS:{ESC}-{1}{ESC}{SI}11/5 {DC2}")),
+      r.find(printerBytes("    ABSENCES:{ESC}-{1}{ESC}{SI}") + absent + "\r\n\t10/27 10/28 10/29 " +
+             printerBytes("{DC2}\n\n{ESC}{141}{ESC}-{0}    TARDINESS:{ESC}-{1}{ESC}{SI}") + late +
+             "\r\n\t" + lateMore + printerBytes("{DC2}\n\n{ESC}{141}{ESC}-{0}\n")),
       std::string::npos)
       << visible(r);
+  const std::string lab = lineStarting(r, "    ( 1)"), test = lineStarting(r, "    ( 2)");
+  EXPECT_TRUE(lab.starts_with("    ( 1)  LAB REPORT   . . .")) << lab;
+  EXPECT_TRUE(lab.ends_with(" . 12.75")) << lab;
+  EXPECT_TRUE(test.ends_with(" .   100")) << test;
+  EXPECT_EQ(lab.size(), test.size());
 }
 
 TEST_F(ProgressReportTest, PrintAnotherCopyShowsTheCommentScreenAgainOnACleanScreen) {
@@ -399,6 +411,89 @@ TEST_F(ProgressReportTest, ASchoolNameTypedLongPrintsWholeOnceAndIsStoredAsForty
   EXPECT_EQ(lineStarting(printed.bytes, " "), std::string(20, ' ') + name45.substr(0, 40));
 }
 
+// `text` with its first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Adams's report as a run without comments prints it.
+std::string adamsWithoutComments() {
+  return replaced(replaced(printerBytes(kAdamsReport), "COMMENTS: OUTSTANDING WORK", "COMMENTS: "),
+                  "DOING VERY WELL", "");
+}
+
+// A description number that names no description (past the end of the file,
+// the counter record, below it) is read as a blank description, and the run
+// goes on.
+TEST_F(ProgressReportTest, ADescriptionNumberOutsideTheFileIsABlankDescription) {
+  const std::string blankLine = "    ( 4)     " + [] {
+    std::string dots;
+    for (int i = 0; i < 27; ++i) dots += ". ";
+    return dots;
+  }() + ".  25";
+  for (int number : {99, 1, -2}) {
+    SCOPED_TRACE(number);
+    writeReportClass(algebraClass());
+    writeCentralHigh();
+    std::string g = fileBytes("GRADE3.GDS");
+    g.replace(12 * 3 + 6, 2, int16Bytes(number));  // heading 4
+    writeFileBytes("GRADE3.GDS", g);
+    HeadlessConsole fresh;
+    fresh.terminal.type("3\r").type("N\r").type("1\r").type("ALGEBRA I\r").type("10/9/90\r");
+    fresh.terminal.type("99\r").type("N\r").type("x").type("3\r");
+    runProgressReports(fresh.con);
+    EXPECT_TRUE(fresh.terminal.scriptDone());
+    const std::string adams = replaced(
+        adamsWithoutComments(),
+        "    ( 4)  HOMEWORK PACKET    . . . . . . . . . . . . . . . . . . . .  25", blankLine);
+    ASSERT_EQ(reportsIn(fresh.printer.bytes).size(), 2u);
+    EXPECT_EQ(visible(reportsIn(fresh.printer.bytes)[0]), visible(adams));
+    EXPECT_EQ(lineStarting(fresh.printer.bytes, "    ( 4)"), blankLine);
+  }
+}
+
+// A class whose attendance file is missing: the file is created empty and
+// the reports print without dates.
+TEST_F(ProgressReportTest, AMissingAttendanceFileIsCreatedEmpty) {
+  writeReportClass(algebraClass());
+  writeCentralHigh();
+  std::remove("atten3.GDS");
+  prepare("85");
+  keys.type("N\r").type("x").type("3\r");
+  runProgressReports(con);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(
+      visible(printed.bytes),
+      visible(kRunStart +
+              replaced(replaced(adamsWithoutComments(), printerBytes("{ESC}{SI}9/12 10/3 {DC2}"),
+                                printerBytes("{ESC}{SI}{DC2}")),
+                       printerBytes("{ESC}{SI}9/20 {DC2}"), printerBytes("{ESC}{SI}{DC2}"))));
+  EXPECT_TRUE(fileExists("atten3.GDS"));
+  EXPECT_EQ(fileBytes("atten3.GDS"), "");
+}
+
+// A student count no class can have (51, -1) is an empty class here, as 0
+// is: the message for 4 seconds, then the class prompt.
+TEST_F(ProgressReportTest, ACountBeyondTheLimitsIsAnEmptyClass) {
+  for (int count : {51, -1, 0}) {
+    SCOPED_TRACE(count);
+    writeReportClass(algebraClass());
+    writeCounts(3, count, 3);
+    HeadlessConsole fresh;
+    fresh.terminal.type("3\r").then(
+        [&] { EXPECT_EQ(fresh.con.screen.text(3, 32, 16), "PROGRESS REPORTS"); });
+    fresh.terminal.type("\r");
+    const double start = fresh.terminal.clock;
+    runProgressReports(fresh.con);
+    EXPECT_TRUE(fresh.terminal.scriptDone());
+    EXPECT_TRUE(fresh.terminal.sawAt(Shown::At::kPause, 10, "CLASS IS EMPTY"));
+    EXPECT_GE(fresh.terminal.clock - start, 4.0);
+    EXPECT_EQ(fresh.printer.bytes, "");
+  }
+}
+
 // Counts the records read, by file and offset.
 class ReadCounter : public FileSystemWrapper {
  public:
@@ -446,35 +541,21 @@ TEST_F(ProgressReportTest, DamagedFilesAreNamedAndNothingOfTheStudentIsPrinted) 
     const char* name;
     std::function<void()> damage;
     const char* file;
-    size_t reports;  // printed before the failure
   } cases[] = {
-      {"missing attendance record",
-       [] {
-         std::string a = fileBytes("atten3.GDS");
-         writeFileBytes("atten3.GDS", a.substr(0, a.size() - 128));
-       },
-       "atten3.GDS", 1},
-      {"description at the counter's record",
-       [] {
-         std::string g = fileBytes("GRADE3.GDS");
-         g[12 * 3 + 6] = 1;  // heading 4 points at record 1, the counter
-         writeFileBytes("GRADE3.GDS", g);
-       },
-       "NOTES3.GDS", 0},
       {"slot beyond the grade file",
        [] {
          std::string r = fileBytes("CLASS3.GDS");
          r[50 + 33] = 40;
          writeFileBytes("CLASS3.GDS", r);
        },
-       "CLASS3.GDS", 0},  // a slot above the last slot: refused as the class opens
+       "CLASS3.GDS"},  // a slot above the last slot: refused as the class opens
       {"column count beyond 25",
        [] {
          std::string g = fileBytes("GRADE3.GDS");
          g[300] = 26;
          writeFileBytes("GRADE3.GDS", g);
        },
-       "GRADE3.GDS", 0},
+       "GRADE3.GDS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -492,16 +573,7 @@ TEST_F(ProgressReportTest, DamagedFilesAreNamedAndNothingOfTheStudentIsPrinted) 
     } catch (const Failure& f) {
       EXPECT_NE(std::string(f.what()).find(c.file), std::string::npos) << f.what();
     }
-    std::string bytes = fresh.printer.bytes;
-    size_t reports = 0;
-    for (char b : bytes) reports += b == '\f' ? 1 : 0;
-    EXPECT_EQ(reports, c.reports);
-    if (c.reports == 0 && !bytes.empty()) {
-      EXPECT_EQ(visible(bytes), visible(kRunStart));
-    }
-    if (c.reports == 1) {
-      EXPECT_TRUE(bytes.ends_with("INSTRUCTOR\r\n\f")) << visible(bytes);
-    }
+    EXPECT_EQ(fresh.printer.bytes.find('\f'), std::string::npos);  // no report
   }
 }
 

@@ -131,6 +131,10 @@ class Killer {
 // The number of calls that change a file within which a kill falls: the
 // longest operation (a column for a full class) makes fewer.
 constexpr unsigned kCallsPerOperation = 40;
+// How long a screen may take to come before the run is taken to have gone
+// another way: long enough for a machine busy with other work, as a replay
+// has to see the screens its run saw.
+constexpr double kScreenSeconds = 8;
 
 void Killer::run(int kills) {
   const std::string binary = QUORVEL_BINARY;
@@ -178,12 +182,15 @@ void Killer::run(int kills) {
     // empty one), where it waits for a key with its files at rest.
     size_t step = 0;
     for (; step < steps.size(); ++step) {
-      if (!session.waitFor(steps[step].waitFor, 3)) break;
+      if (!session.waitFor(steps[step].waitFor, kScreenSeconds)) break;
       screen = session.capture();
       std::this_thread::sleep_for(std::chrono::milliseconds(steps[step].settleMs));
       session.send(steps[step].keys);
+      // The next step starts from what these keys bring, not from a prompt
+      // of the same text still standing.
+      if (step + 1 < steps.size()) session.waitForChange(screen, kScreenSeconds);
     }
-    if (step == steps.size()) session.waitFor("TOUCH THE KEY OF YOUR CHOICE", 3);
+    if (step == steps.size()) session.waitFor("TOUCH THE KEY OF YOUR CHOICE", kScreenSeconds);
     const bool byShim = session.waitForExit(0.2) == 128 + SIGKILL;
     if (!byShim) {
       const int pid = session.programPid();

@@ -126,6 +126,17 @@ bool TmuxSession::waitFor(const std::string& text, double seconds) {
   return false;
 }
 
+bool TmuxSession::waitForChange(const std::string& before, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    const bool ended = exitStatus().has_value();
+    if (capture() != before) return true;
+    if (ended) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 std::optional<int> TmuxSession::exitStatus() {
   std::ifstream in(statusFile_);
   int status;

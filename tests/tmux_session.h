@@ -35,6 +35,9 @@ class TmuxSession {
   // Waits up to `seconds` for `text` on the screen; false at once when the
   // program has ended without showing it.
   bool waitFor(const std::string& text, double seconds = 10);
+  // Waits up to `seconds` for the screen to differ from `before`; false when
+  // it does not (or the program has ended).
+  bool waitForChange(const std::string& before, double seconds = 10);
   // Waits for `text` (as waitFor), then types `keys`; false, typing
   // nothing, when `text` does not come.
   bool answer(const std::string& text, const std::string& keys, double seconds = 10);
