@@ -2,6 +2,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -376,15 +377,19 @@ void TerminalBackend::draw(const Screen& screen, bool beforeKey) {
   // nothing did, the terminal is not touched at all (a printed line, a
   // pause or a tone then costs no system call), except before a key is
   // waited for: there doupdate, with nothing to write, takes in a window
-  // resize that came meanwhile (curses notices one there or in a key read
-  // that was waiting when it came). Curses itself draws nothing: its model
-  // of the window stays blank, and the cells are written here.
-  const bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
-  const bool small = LINES < Screen::kRows || COLS < Screen::kColumns;
-  if (sameWindow && (small || sameOnTerminal(screen, shown_))) {
-    if (beforeKey) doupdate();
-    return;
+  // resize that came meanwhile (the key wait it breaks into comes back
+  // here), and a window of another size is drawn whole. Curses itself draws
+  // nothing: its model of the window stays blank, and the cells are written
+  // here.
+  bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
+  if (sameWindow &&
+      (LINES < Screen::kRows || COLS < Screen::kColumns || sameOnTerminal(screen, shown_))) {
+    if (!beforeKey) return;
+    doupdate();
+    if (shownLines_ == LINES && shownColumns_ == COLS) return;
+    sameWindow = false;
   }
+  const bool small = LINES < Screen::kRows || COLS < Screen::kColumns;
   const bool full = !sameWindow || (screen.border() & 7) != (shown_.border() & 7);
   if (full) {
     // Whatever curses has to write after a resize goes first.
@@ -434,6 +439,16 @@ void TerminalBackend::draw(const Screen& screen, bool beforeKey) {
   shown_ = screen;
 }
 
+ssize_t TerminalBackend::readWaiting(int ms) {
+  // Curses reads a byte a call, with a poll before each; here the bytes
+  // waiting (the three of an arrow, say) come in one read. A window resize
+  // breaks into the poll, and the next update takes it in.
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  const int ready = ::poll(&in, 1, ms);
+  if (ready <= 0) return ready;
+  return ::read(STDIN_FILENO, input_.data(), input_.size());
+}
+
 std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds) {
   const double deadline = now() + seconds;
   for (;;) {
@@ -449,9 +464,8 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
     const double left = seconds < 0 ? -1 : std::max(deadline - now(), 0.0);
     int ms = left < 0 ? -1 : static_cast<int>(std::ceil(left * 1000));
     if (decoder_.midSequence() && (ms < 0 || ms < quietMs_)) ms = quietMs_;
-    timeout(ms);
-    const int ch = getch();
-    if (ch == ERR) {
+    const ssize_t got = readWaiting(ms);
+    if (got <= 0) {
       if (decoder_.midSequence()) {
         decoder_.idle();
         continue;
@@ -459,11 +473,7 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
       if (seconds >= 0 && now() >= deadline) return std::nullopt;
       continue;  // a signal came (the wait goes on)
     }
-    if (ch == KEY_RESIZE) {
-      shownValid_ = false;  // the whole window is drawn again
-      continue;
-    }
-    if (ch >= 0 && ch <= 0xFF) decoder_.feedByte(static_cast<uint8_t>(ch));
+    for (ssize_t i = 0; i < got; ++i) decoder_.feedByte(input_[static_cast<size_t>(i)]);
     if (seconds >= 0 && now() >= deadline && !decoder_.midSequence()) {
       while (auto decoded = decoder_.next()) {
         if (!decoded->refused) return decoded->key;

@@ -1,6 +1,8 @@
 // The real terminal, through ncursesw: the only file that owns the terminal.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <string>
 
@@ -58,6 +60,10 @@ class TerminalBackend : public Terminal {
   void put(int y, int x, const Cell& c);
   // Writes out_ to the terminal and empties it.
   void writeOut();
+  // Waits at most `ms` (forever when negative) for input and reads into
+  // input_ all that is waiting: the bytes read, 0 when none came in time,
+  // -1 when a signal broke in or the terminal is gone.
+  ssize_t readWaiting(int ms);
 
   // What the terminal is sent, from its terminfo description.
   struct Codes {
@@ -85,6 +91,7 @@ class TerminalBackend : public Terminal {
   // force (-1: not known).
   int atRow_ = -1, atColumn_ = -1, styleNow_ = -1;
   KeyDecoder decoder_;
+  std::array<uint8_t, 256> input_{};  // the bytes of the last read
   // What the window shows now, and the window size it was drawn for.
   Screen shown_;
   bool shownValid_ = false;
