@@ -37,8 +37,8 @@ std::optional<std::string> singleItem(std::string_view line) {
 
 }  // namespace
 
-void Keyboard::fetch(double seconds) {
-  if (auto key = terminal_.readKey(screen_, seconds)) {
+void Keyboard::fetch(double seconds, bool discarded) {
+  if (auto key = discarded ? terminal_.typedKey(screen_) : terminal_.readKey(screen_, seconds)) {
     constexpr uint8_t kCtrlP = 16;
     if (printScreen_ &&
         (key->code == kCtrlP || (key->code == 0 && key->scan == scan::kPrintScreen))) {
@@ -71,7 +71,12 @@ std::string Keyboard::waitAnyKey() {
 }
 
 void Keyboard::flush() {
-  while (!poll().empty()) {
+  // As polls until none finds a key (a print screen typed ahead is done,
+  // and ends the flush), but the screen is not shown for them.
+  for (;;) {
+    if (pending_.empty()) fetch(0, true);
+    if (pending_.empty()) return;
+    pending_.pop_front();
   }
 }
 

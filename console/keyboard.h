@@ -61,7 +61,9 @@ class Keyboard {
 
  private:
   enum class Kind { kText, kNumber, kInteger };
-  void fetch(double seconds);
+  // One key from the terminal, waiting at most `seconds`; `discarded`: it
+  // is flushed, and the screen need not be shown first.
+  void fetch(double seconds, bool discarded = false);
   // The line editor: echoes through the screen, ENTER ends the line (and is
   // echoed as a line break), Backspace rubs out, ESC erases the line. The
   // cursor is shown while the line is typed, and then as it was.

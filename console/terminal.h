@@ -55,6 +55,10 @@ class Terminal {
   // Shows `screen`, then waits at most `seconds` for a key: forever when
   // negative, not at all when 0. Empty when none came in time.
   virtual std::optional<Key> readKey(const Screen& screen, double seconds) = 0;
+  // The key already typed, if any, for a keyboard that discards it: the
+  // screen need not be shown first, as what comes next changes it or shows
+  // it. By default a read that does not wait.
+  virtual std::optional<Key> typedKey(const Screen& screen) { return readKey(screen, 0); }
   // Shows `screen` and lets `seconds` pass. Keys typed meanwhile stay queued.
   virtual void wait(const Screen& screen, double seconds) = 0;
   // Shows `screen`, then plays a tone of `hz` lasting `ticks` clock ticks of

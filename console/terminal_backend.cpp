@@ -449,7 +449,7 @@ ssize_t TerminalBackend::readWaiting(int ms) {
   return ::read(STDIN_FILENO, input_.data(), input_.size());
 }
 
-std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds) {
+std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds, bool show) {
   const double deadline = now() + seconds;
   for (;;) {
     while (auto decoded = decoder_.next()) {
@@ -457,7 +457,7 @@ std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds
       bell(screen);  // no such character on the PC
     }
     // Amid a key's bytes no resize is taken in: the rest of the key comes first.
-    draw(screen, !decoder_.midSequence());
+    if (show) draw(screen, !decoder_.midSequence());
     // The rest of an escape sequence or of a character comes at once, or
     // within the quiet time after its last byte; when it does not, what
     // came is a key of its own (ESC alone) or is dropped.

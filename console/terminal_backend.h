@@ -37,7 +37,11 @@ class TerminalBackend : public Terminal {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-  std::optional<Key> readKey(const Screen& screen, double seconds) override;
+  std::optional<Key> readKey(const Screen& screen, double seconds) override {
+    return readKey(screen, seconds, true);
+  }
+  // Without a show: a flush costs the terminal no write.
+  std::optional<Key> typedKey(const Screen& screen) override { return readKey(screen, 0, false); }
   void wait(const Screen& screen, double seconds) override;
   void tone(const Screen& screen, int hz, double ticks) override;
   void bell(const Screen& screen) override;
@@ -45,6 +49,8 @@ class TerminalBackend : public Terminal {
   double secondsSinceMidnight() override;
 
  private:
+  // readKey, `show`ing the screen before each wait or not.
+  std::optional<Key> readKey(const Screen& screen, double seconds, bool show);
   void askForFullSize();
   void takeInContinue();
   // Shows `screen`; `beforeKey`: a key is waited for next.
