@@ -446,7 +446,14 @@ ssize_t TerminalBackend::readWaiting(int ms) {
   pollfd in{STDIN_FILENO, POLLIN, 0};
   const int ready = ::poll(&in, 1, ms);
   if (ready <= 0) return ready;
-  return ::read(STDIN_FILENO, input_.data(), input_.size());
+  const ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
+  // A terminal that went away (its window closed while hang-ups are
+  // ignored) reads as an end or an error at once, every time: the program
+  // ends instead of waiting on it for ever.
+  if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+    throw Failure("the terminal is gone: no more keys can come", got < 0 ? errno : 0);
+  }
+  return got;
 }
 
 std::optional<Key> TerminalBackend::readKey(const Screen& screen, double seconds, bool show) {

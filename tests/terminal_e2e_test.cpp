@@ -1,10 +1,14 @@
 // The real program on real terminals (tmux): the keys of any terminal, any
 // locale, and how it starts and ends.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -269,6 +273,51 @@ TEST_F(TerminalEndToEndTest, CtrlZAndFgDrawTheWholeScreenAgain) {
   EXPECT_TRUE(session.waitFor("TOUCH THE KEY OF YOUR CHOICE", 3)) << session.capture();
   EXPECT_EQ(session.paneFormat("#{alternate_on}"), "1");
   session.send("Escape");
+}
+
+// A terminal that goes away while hang-ups are ignored (nohup, or a window
+// closed under such a shell) ends the program at once instead of leaving it
+// waiting on a terminal that can send nothing, a core busy.
+TEST(TerminalGoneEndToEndTest, AClosedTerminalEndsTheProgram) {
+  char folder[] = "/tmp/quorvel-gone-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    if (::chdir(folder) != 0) ::_exit(100);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execl(QUORVEL_BINARY, QUORVEL_BINARY, static_cast<char*>(nullptr));
+    ::_exit(101);
+  }
+  // The title screen drawn: the program waits for a key.
+  std::string shown;
+  for (int i = 0; i < 100 && shown.find("strike") == std::string::npos; ++i) {
+    pollfd out{master, POLLIN, 0};
+    if (::poll(&out, 1, 100) <= 0) continue;
+    char bytes[4096];
+    const ssize_t n = ::read(master, bytes, sizeof bytes);
+    if (n > 0) shown.append(bytes, static_cast<size_t>(n));
+  }
+  EXPECT_NE(shown.find("strike"), std::string::npos) << shown;
+  ::close(master);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 100 && ended == 0; ++i) {
+    ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == 0) usleep(50 * 1000);
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  EXPECT_EQ(ended, child) << "still running 5 s after its terminal went away";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
