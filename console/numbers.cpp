@@ -1,5 +1,6 @@
 #include "console/numbers.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -62,6 +63,12 @@ std::string numberText(double value) {
   const float single = static_cast<float>(value);
   if (single == 0.0f) return " 0";
   const char* sign = single < 0 ? "-" : " ";
+  // A whole number of up to seven digits is written as its digits (marks,
+  // counts and class numbers: the common case, without the formatting below).
+  const float magnitude = std::fabs(single);
+  if (magnitude < 1e7f && magnitude == std::trunc(magnitude)) {
+    return sign + std::to_string(static_cast<long>(magnitude));
+  }
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.6e", std::fabs(static_cast<double>(single)));
   // buffer is d.ddddddE±xx: seven significant digits and a decimal exponent.

@@ -15,18 +15,25 @@ void Printer::write(std::string_view text) {
   if (stopped_) return;
   std::string& bytes = held_;
   const size_t fresh = bytes.size();  // what came before holds no line end
-  for (char c : text) {
-    auto byte = static_cast<uint8_t>(c);
-    if (byte >= 32) {
-      if (column_ >= width_) {
-        bytes += "\r\n";
-        column_ = 0;
-      }
-      ++column_;
-    } else if (byte == '\r') {
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<uint8_t>(text[i]) < 32) {
+      if (text[i] == '\r') column_ = 0;
+      bytes += text[i++];
+      continue;
+    }
+    if (column_ >= width_) {
+      bytes += "\r\n";
       column_ = 0;
     }
-    bytes += c;
+    // This byte and those after it that still fit on the line go in one append.
+    size_t end = i + 1;
+    while (end < text.size() && static_cast<uint8_t>(text[end]) >= 32 &&
+           column_ + static_cast<int>(end - i) < width_) {
+      ++end;
+    }
+    bytes.append(text, i, end - i);
+    column_ += static_cast<int>(end - i);
+    i = end;
   }
   size_t sent = 0;
   for (size_t end = fresh; end < held_.size(); ++end) {

@@ -48,7 +48,10 @@ DestinationPort::DestinationPort(FileSystem& fs, std::string path, bool defaultF
   device_ = !defaultFolder_ && fs_.stat(path_.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-DestinationPort::~DestinationPort() { close(); }
+DestinationPort::~DestinationPort() {
+  writeWaiting();
+  close();
+}
 
 bool DestinationPort::open() {
   struct stat st;
@@ -61,6 +64,7 @@ bool DestinationPort::open() {
     if (jobFile_.empty()) jobFile_ = nextPrintoutName(fs_, path_);
     fd_ = fs_.open(jobFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     fdIsDevice_ = false;
+    fdIsFile_ = fd_ >= 0 && fs_.fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
     return fd_ >= 0;
   }
   // A printer device that has gone away must not be replaced by a file. Not
@@ -73,6 +77,7 @@ bool DestinationPort::open() {
     return false;
   }
   fdIsDevice_ = exists && S_ISCHR(st.st_mode);
+  fdIsFile_ = fs_.fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
   return true;
 }
 
@@ -92,9 +97,44 @@ PrinterStatus DestinationPort::deviceStatus() const {
   return PrinterStatus::kReady;
 }
 
+size_t DestinationPort::writeAll(std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    // A reader gone away is EPIPE (SIGPIPE is ignored): not ready.
+    ssize_t n = fs_.write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close();
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool DestinationPort::writeWaiting() {
+  if (waiting_.empty()) return true;
+  if (fd_ < 0 && !open()) return false;
+  waiting_.erase(0, writeAll(waiting_));
+  return waiting_.empty();
+}
+
+void DestinationPort::finishJob() {
+  close();
+  jobFile_.clear();
+  jobEnded_ = false;
+}
+
 PrinterStatus DestinationPort::send(std::string_view bytes, size_t& accepted) {
   accepted = 0;
+  if (jobEnded_) discardJob();  // the printout before was neither sent nor dropped
   if (fd_ < 0 && !open()) return PrinterStatus::kNotReady;
+  if (fdIsFile_) {
+    if (waiting_.size() >= kFileBatch && !writeWaiting()) return PrinterStatus::kNotReady;
+    waiting_ += bytes;
+    accepted = bytes.size();
+    return PrinterStatus::kReady;
+  }
   if (fdIsDevice_) {
     PrinterStatus status = deviceStatus();
     if (status != PrinterStatus::kReady) {
@@ -102,17 +142,8 @@ PrinterStatus DestinationPort::send(std::string_view bytes, size_t& accepted) {
       return status;
     }
   }
-  while (accepted < bytes.size()) {
-    // A reader gone away is EPIPE (SIGPIPE is ignored): not ready.
-    ssize_t n = fs_.write(fd_, bytes.data() + accepted, bytes.size() - accepted);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close();
-      return PrinterStatus::kNotReady;
-    }
-    accepted += static_cast<size_t>(n);
-  }
-  return PrinterStatus::kReady;
+  accepted = writeAll(bytes);
+  return accepted == bytes.size() ? PrinterStatus::kReady : PrinterStatus::kNotReady;
 }
 
 bool DestinationPort::continuousPaper() const {
@@ -121,8 +152,20 @@ bool DestinationPort::continuousPaper() const {
 }
 
 void DestinationPort::endJob() {
-  close();
-  jobFile_.clear();
+  jobEnded_ = true;
+  if (waiting_.empty()) finishJob();
+}
+
+PrinterStatus DestinationPort::submitJob() {
+  if (!writeWaiting()) return PrinterStatus::kNotReady;
+  if (jobEnded_) finishJob();
+  return PrinterStatus::kReady;
+}
+
+void DestinationPort::discardJob() {
+  writeWaiting();
+  waiting_.clear();
+  if (jobEnded_) finishJob();
 }
 
 }  // namespace quorvel

@@ -11,7 +11,9 @@
 //   anything else   a regular file (existing or not) the bytes are appended to.
 // A write that fails (also a FIFO whose reader went away) is "not ready". Every send after a
 // failure opens the destination again, so a printer switched back on, a freed disk or a mended path
-// works without leaving the program.
+// works without leaving the program. A printer or a FIFO gets each send as it comes; a regular file
+// gets the lines of a printout in writes of up to kFileBatch bytes and the rest when the printout
+// ends (submitJob), so that a printout costs a few system calls, not one a line.
 #pragma once
 
 #include <memory>
@@ -32,8 +34,16 @@ class DestinationPort : public PrinterPort {
   DestinationPort(FileSystem& fs, std::string path, bool defaultFolder);
   ~DestinationPort() override;
 
+  // Bytes that go to a regular file wait, kFileBatch at most (the whole send is always taken);
+  // a send that finds that many waiting writes them first, and is not ready when that fails.
+  static constexpr size_t kFileBatch = 64 * 1024;
+
   PrinterStatus send(std::string_view bytes, size_t& accepted) override;
   void endJob() override;
+  // Writes what waits of the printout just ended; not ready (and it still waits) when that fails.
+  PrinterStatus submitJob() override;
+  // The printout ended without being sent whole: what waits of it gets one try.
+  void discardJob() override;
   // False for a folder: each printout is a file of its own.
   bool continuousPaper() const override;
   // The file the printout in progress goes to in a folder ("" when none).
@@ -43,6 +53,13 @@ class DestinationPort : public PrinterPort {
   bool open();
   void close();
   PrinterStatus deviceStatus() const;
+  // Writes `bytes`; how many went (fewer than all: the port is closed, the destination refused).
+  size_t writeAll(std::string_view bytes);
+  // Writes what waits; false when that fails, with what was not written still waiting.
+  bool writeWaiting();
+  // After the printout ended and what waited of it went (or was dropped): the next send opens the
+  // destination again (a new file in a folder).
+  void finishJob();
 
   FileSystem& fs_;
   std::string path_;
@@ -50,7 +67,10 @@ class DestinationPort : public PrinterPort {
   bool device_ = false;  // the path named a character device at start
   int fd_ = -1;
   bool fdIsDevice_ = false;
-  std::string jobFile_;  // the file of this printout in a folder
+  bool fdIsFile_ = false;  // a regular file: sends wait in waiting_
+  std::string waiting_;    // bytes taken for the file, not yet written
+  bool jobEnded_ = false;  // endJob came: the next send begins a new printout
+  std::string jobFile_;    // the file of this printout in a folder
 };
 
 // The name of the next printout in `folder`: printout-NNNNNN.prn, numbered

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "console/headless.h"
@@ -41,6 +42,7 @@ TEST_F(PrinterPortTest, AFolderSettingKeepsPrintoutsThere) {
   EXPECT_EQ(port.send("abc", accepted), PrinterStatus::kReady);
   EXPECT_EQ(accepted, 3u);
   port.endJob();
+  EXPECT_EQ(port.submitJob(), PrinterStatus::kReady);
   EXPECT_EQ(fileBytes("spool/printout-000001.prn"), "abc");
   EXPECT_FALSE(port.continuousPaper());
 }
@@ -51,8 +53,10 @@ TEST_F(PrinterPortTest, AFileSettingAppends) {
   size_t accepted = 0;
   port->send("new", accepted);
   port->endJob();
+  EXPECT_EQ(port->submitJob(), PrinterStatus::kReady);
   port->send("+more", accepted);
   port->endJob();
+  EXPECT_EQ(port->submitJob(), PrinterStatus::kReady);
   EXPECT_EQ(fileBytes("lp.txt"), "old:new+more");
   EXPECT_TRUE(port->continuousPaper());  // one printout runs on into the next
 }
@@ -87,7 +91,82 @@ TEST_F(PrinterPortTest, AMissingFolderOfAFileSettingIsNotReady) {
   EXPECT_EQ(accepted, 0u);
   fs::create_directories("no/such/folder");
   EXPECT_EQ(port.send("abc", accepted), PrinterStatus::kReady);
+  port.endJob();
+  EXPECT_EQ(port.submitJob(), PrinterStatus::kReady);
   EXPECT_EQ(fileBytes("no/such/folder/lp.txt"), "abc");
+}
+
+// A file system that counts the writes and fails the next ones on request
+// (a full disk that is then cleared).
+class CountedWrites : public FileSystemWrapper {
+ public:
+  CountedWrites() : FileSystemWrapper(realFileSystem()) {}
+  ssize_t write(int fd, const void* buffer, size_t count) override {
+    if (failing > 0) {
+      --failing;
+      errno = ENOSPC;
+      return -1;
+    }
+    ++writes;
+    return FileSystemWrapper::write(fd, buffer, count);
+  }
+  int writes = 0;
+  int failing = 0;
+};
+
+// The lines of a printout to a file go in a few large writes, every byte in
+// its order; a printer device or a FIFO still gets each line as it comes.
+TEST_F(PrinterPortTest, AFileGetsAPrintoutInBatchesOfLines) {
+  CountedWrites files;
+  auto port = openPrinterPort(files, "lp.txt");
+  HeadlessTerminal terminal;
+  Console con(terminal, *port, files);
+  std::string expected;
+  for (int n = 0; n < 3000; ++n) {  // 3000 lines of 60 bytes: 180,000 bytes
+    const std::string line =
+        std::string(52, static_cast<char>('a' + n % 26)) + std::to_string(10000000 + n);
+    con.printer.writeLine(line);
+    expected += line + "\r\n";
+  }
+  EXPECT_LE(files.writes, 3) << "the file holds two batches before the printout ends";
+  con.printer.endJob();
+  EXPECT_EQ(fileBytes("lp.txt"), expected);
+  EXPECT_EQ(files.writes, 3);
+  EXPECT_EQ(terminal.beeps, 0);
+}
+
+// A disk that fills while a batch or the end of a printout is written is a
+// printer not ready, with its dialogue; the key that retries after the disk
+// was cleared writes the rest: nothing lost, nothing doubled. S at the
+// dialogue drops only what could not be written.
+TEST_F(PrinterPortTest, AFullDiskAtABatchOrTheEndIsNotReadyUntilCleared) {
+  CountedWrites files;
+  auto port = openPrinterPort(files, "lp.txt");
+  HeadlessTerminal terminal;
+  Console con(terminal, *port, files);
+  const std::string line(78, 'x');
+  std::string expected;
+  terminal.then([&] { files.failing = 0; }).type("r");
+  for (size_t sent = 0; sent <= DestinationPort::kFileBatch; sent += 80) {
+    con.printer.writeLine(line);
+    expected += line + "\r\n";
+  }
+  files.failing = 1000;
+  con.printer.writeLine("AFTER THE BATCH");  // the batch is due: the disk is full
+  expected += "AFTER THE BATCH\r\n";
+  EXPECT_EQ(terminal.beeps, 1);
+  terminal.then([&] { files.failing = 0; }).type("r");
+  files.failing = 1000;
+  con.printer.endJob();  // the end: the disk is full again
+  EXPECT_EQ(terminal.beeps, 2);
+  EXPECT_EQ(fileBytes("lp.txt"), expected);
+
+  files.failing = 1000;
+  terminal.type("S");
+  con.printer.writeLine("DROPPED");
+  con.printer.endJob();
+  EXPECT_EQ(terminal.beeps, 3);
+  EXPECT_EQ(fileBytes("lp.txt"), expected);
 }
 
 // A printer that is a named pipe: with no program reading it the port is

@@ -78,6 +78,22 @@ volatile sig_atomic_t continued = 0;
 
 void onContinue(int) { continued = 1; }
 
+// Set by SIGWINCH, whose handler then does what curses' own does: the new
+// window size is taken in by the next doupdate, which is called only then.
+volatile sig_atomic_t resized = 0;
+struct sigaction cursesResize {};
+
+void onResize(int signal) {
+  resized = 1;
+  if (cursesResize.sa_flags & SA_SIGINFO) {
+    siginfo_t info{};
+    info.si_signo = signal;
+    cursesResize.sa_sigaction(signal, &info, nullptr);
+  } else if (cursesResize.sa_handler != SIG_DFL && cursesResize.sa_handler != SIG_IGN) {
+    cursesResize.sa_handler(signal);
+  }
+}
+
 // What the signal handlers do first: the terminal as the shell had it.
 void restoreTerminal() {
   if (restoreLength > 0) {
@@ -215,6 +231,8 @@ TerminalBackend::TerminalBackend() {
   setUpOutput();
   handleSignals(restoreAndDie);
   handle(SIGCONT, onContinue);
+  sigaction(SIGWINCH, nullptr, &cursesResize);
+  handle(SIGWINCH, onResize);
   // In place of curses' own handler, which restarts the key read it breaks
   // into, so that nothing is drawn until a key comes.
   struct sigaction tstp {};
@@ -225,6 +243,7 @@ TerminalBackend::TerminalBackend() {
 TerminalBackend::~TerminalBackend() {
   handleSignals(SIG_DFL);
   handle(SIGCONT, SIG_DFL);
+  sigaction(SIGWINCH, &cursesResize, nullptr);
   struct sigaction tstp {};
   if (sigaction(SIGTSTP, nullptr, &tstp) == 0 && tstp.sa_handler != SIG_IGN)
     handle(SIGTSTP, SIG_DFL);
@@ -380,11 +399,14 @@ void TerminalBackend::draw(const Screen& screen, bool beforeKey) {
   // resize that came meanwhile (the key wait it breaks into comes back
   // here), and a window of another size is drawn whole. Curses itself draws
   // nothing: its model of the window stays blank, and the cells are written
-  // here.
+  // here. Without a resize since the last doupdate there is nothing for it
+  // to take in, and it is not called (the check for a typed S between two
+  // printed reports then costs the poll alone).
   bool sameWindow = shownValid_ && shownLines_ == LINES && shownColumns_ == COLS;
   if (sameWindow &&
       (LINES < Screen::kRows || COLS < Screen::kColumns || sameOnTerminal(screen, shown_))) {
-    if (!beforeKey) return;
+    if (!beforeKey || resized == 0) return;
+    resized = 0;
     doupdate();
     if (shownLines_ == LINES && shownColumns_ == COLS) return;
     sameWindow = false;

@@ -25,7 +25,8 @@ std::string pdfNameOf(const std::string& printoutFile) {
 
 PrinterStatus PdfFolderPort::send(std::string_view bytes, size_t& accepted) {
   PrinterStatus status = raw_.send(bytes, accepted);
-  bytes_.append(bytes.substr(0, accepted));
+  // Only a printout saved in a folder gets a PDF: only its bytes are kept.
+  if (!raw_.jobFile().empty()) bytes_.append(bytes.substr(0, accepted));
   return status;
 }
 
@@ -43,6 +44,8 @@ void PdfFolderPort::endJob() {
 }
 
 PrinterStatus PdfFolderPort::submitJob() {
+  const PrinterStatus raw = raw_.submitJob();  // the raw printout first: it is saved in any case
+  if (raw != PrinterStatus::kReady) return raw;
   if (pdfFile_.empty()) return PrinterStatus::kReady;
   try {
     replaceWholeFile(fs_, pdfFile_, pdf_);
@@ -55,6 +58,7 @@ PrinterStatus PdfFolderPort::submitJob() {
 }
 
 void PdfFolderPort::discardJob() {
+  raw_.discardJob();
   pdfFile_.clear();
   pdf_.clear();
 }
