@@ -201,9 +201,11 @@ bool toMenuBOfClassFour(TmuxSession& session) {
 // columns in an 80 x 25 window, from the key that starts it to Menu B again:
 // printed raw to a file (the cost of the terminal and the printer layer), or
 // to the default port (the PDF beside the raw printout). The first print of
-// the run, and the same sheet printed again as its baseline. Target: the
-// first costs what the second does (no set-up of fonts or libraries beyond
-// the loading of the PDF maker).
+// the run, and the same sheet printed again as its baseline; for the PDF,
+// also the loading of the PDF maker in a fresh process, which the first
+// print of a run pays and no other. Target: the first costs what the second
+// does, besides that loading (no set-up of fonts): first_less_load_to_second
+// about 1. Medians of three sessions.
 void BM_GradeSheetCpuInTmux(benchmark::State& state) {
   const bool pdf = state.range(0) == 1;
   if (!tmuxAvailable()) {
@@ -239,6 +241,16 @@ void BM_GradeSheetCpuInTmux(benchmark::State& state) {
     state.counters["first_print_ms_cpu"] = printMs[0];
     state.counters["second_print_ms_cpu"] = printMs[1];
     state.counters["first_to_second"] = printMs[1] > 0 ? printMs[0] / printMs[1] : 0;
+    if (pdf) {
+      const double load = moduleLoadMs("pdf");
+      if (load < 0) {
+        state.SkipWithError("the PDF maker cannot be loaded");
+        return;
+      }
+      state.counters["pdf_maker_load_ms_cpu"] = load;
+      state.counters["first_less_load_to_second"] =
+          printMs[1] > 0 ? (printMs[0] - load) / printMs[1] : 0;
+    }
   }
   std::filesystem::remove_all(dir);
 }
@@ -247,6 +259,7 @@ BENCHMARK(BM_GradeSheetCpuInTmux)
     ->Arg(1)
     ->ArgName("pdf")
     ->Iterations(1)
+    ->Repetitions(tmuxRepetitions())
     ->Unit(benchmark::kMillisecond);
 
 // An arrow in the grade viewer (the next or the previous student, a whole

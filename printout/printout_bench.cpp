@@ -214,7 +214,7 @@ BENCHMARK_CAPTURE(BM_RenderPdf, fifty_progress_reports, kReports)->Unit(benchmar
 // file, or to the default port (each printout's PDF beside it), against the
 // same section run on the headless console in this process (the program's
 // own work without the terminal). Target: under 5 ms of the program's CPU
-// on the raw port.
+// on the raw port. Medians of three sessions.
 void BM_FiftyProgressReportsInTmux(benchmark::State& state) {
   if (!tmuxAvailable()) {
     state.SkipWithError("tmux is not installed");
@@ -276,6 +276,7 @@ BENCHMARK(BM_FiftyProgressReportsInTmux)
     ->Arg(1)
     ->ArgName("pdf")
     ->Iterations(1)
+    ->Repetitions(tmuxRepetitions())
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include "tests/tmux_session.h"
 
+#include <dlfcn.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -41,6 +45,42 @@ std::string quote(const std::string& s) {
 std::string programToMeasure() {
   const char* other = std::getenv("QUORVEL_BENCH_BINARY");
   return other && *other ? other : QUORVEL_BINARY;
+}
+
+int tmuxRepetitions() { return std::getenv("QUORVEL_BENCH_SHORT") != nullptr ? 1 : 3; }
+
+double moduleLoadMs(const std::string& name) {
+  const std::string program = programToMeasure();
+  const std::string module =
+      program.substr(0, program.rfind('/') + 1) + "libquorvel-" + name + ".so";
+  std::vector<double> loads;
+  for (int n = 0; n < 5; ++n) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      timespec before{}, after{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+      void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+      const double ms = loaded == nullptr
+                            ? -1
+                            : static_cast<double>(after.tv_sec - before.tv_sec) * 1e3 +
+                                  static_cast<double>(after.tv_nsec - before.tv_nsec) / 1e6;
+      ssize_t written = ::write(pipeEnds[1], &ms, sizeof ms);
+      ::_exit(written == sizeof ms ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    double ms = -1;
+    const bool got = child > 0 && ::read(pipeEnds[0], &ms, sizeof ms) == sizeof ms;
+    ::close(pipeEnds[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    if (!got || ms < 0) return -1;
+    loads.push_back(ms);
+  }
+  std::sort(loads.begin(), loads.end());
+  return loads[loads.size() / 2];
 }
 
 double processCpuSeconds(int pid) {

@@ -73,6 +73,15 @@ bool tmuxAvailable();
 // build of it (a baseline), otherwise the one built here.
 std::string programToMeasure();
 
+// How often a benchmark of a whole session in tmux runs, for the median of
+// its figures: 3, or once in the short run (QUORVEL_BENCH_SHORT set).
+int tmuxRepetitions();
+
+// The CPU milliseconds that loading the module `name` (libquorvel-NAME.so
+// beside the program measured) costs a fresh process: the median of five
+// loads, each in a child of this one. Negative when it cannot be loaded.
+double moduleLoadMs(const std::string& name);
+
 // CPU seconds (user + system) process `pid` has used so far, to the
 // nanosecond where the system keeps a CPU clock per process.
 double processCpuSeconds(int pid);
