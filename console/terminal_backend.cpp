@@ -298,22 +298,30 @@ void TerminalBackend::setUpOutput() {
   const int colours = tigetnum("colors");
   const bool coloured = colours >= 8 && !capability("setaf", 1).empty();
   const bool manyColours = colours >= 16;
+  // The parameters are filled in once for each colour (curses' tiparm is
+  // slow), and the 256 styles put together from the pieces.
+  const std::string blink = capability("blink"), bold = capability("bold"), rev = capability("rev");
+  std::string foreground[16], background[8];
+  for (int colour = 0; coloured && colour < 16; ++colour) {
+    const int bright = colour >= 8 && manyColours ? 8 : 0;
+    foreground[colour] = capability("setaf", kCursesColour[colour & 7] + bright);
+    if (colour < 8) background[colour] = capability("setab", kCursesColour[colour]);
+  }
   for (int fg = 0; fg < 32; ++fg) {
     for (int bg = 0; bg < 8; ++bg) {
       // Each style from scratch: normal, then the attributes and colours.
       std::string& code = codes_.style[fg][bg];
       code = codes_.normal;
       const int colour = fg & 15;
-      if (fg >= 16) code += capability("blink");
+      if (fg >= 16) code += blink;
       if (!coloured) {
-        if (colour >= 8) code += capability("bold");
-        if (bg != 0) code += capability("rev");
+        if (colour >= 8) code += bold;
+        if (bg != 0) code += rev;
         continue;
       }
-      if (colour >= 8 && !manyColours) code += capability("bold");
-      const int bright = colour >= 8 && manyColours ? 8 : 0;
-      code += capability("setaf", kCursesColour[colour & 7] + bright);
-      code += capability("setab", kCursesColour[bg]);
+      if (colour >= 8 && !manyColours) code += bold;
+      code += foreground[colour];
+      code += background[bg];
     }
   }
   setUpGlyphs();
