@@ -265,7 +265,7 @@ BENCHMARK(BM_GradeSheetCpuInTmux)
 // An arrow in the grade viewer (the next or the previous student, a whole
 // screen of marks), against an arrow in less scrolling a file of the same
 // marks, both in an 80 x 25 window in the same run, in µs of CPU per key.
-// Target: at most 2 times less.
+// Target: at most 2 times less. Medians of three runs.
 void BM_GradeViewerArrowAgainstLess(benchmark::State& state) {
   if (!tmuxAvailable()) {
     state.SkipWithError("tmux is not installed");
@@ -312,7 +312,10 @@ void BM_GradeViewerArrowAgainstLess(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GradeViewerArrowAgainstLess)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradeViewerArrowAgainstLess)
+    ->Iterations(1)
+    ->Repetitions(tmuxRepetitions())
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel

@@ -49,7 +49,8 @@ double catCpuPerKey(const std::filesystem::path& dir, const std::vector<std::str
 
 // At the student-number prompt of a new class: letters typed (which are
 // echoed) or arrows (which are decoded and ignored), µs of CPU per key for
-// the program and for cat, in an 80 x 25 window or a large one.
+// the program and for cat, in an 80 x 25 window or a large one. Target: a
+// letter at most 1.5 times cat. Medians of three runs.
 void BM_CpuPerTypedKey(benchmark::State& state) {
   if (!tmuxAvailable()) {
     state.SkipWithError("tmux is not installed");
@@ -92,6 +93,7 @@ BENCHMARK(BM_CpuPerTypedKey)
     ->Args({0, 1})
     ->ArgNames({"arrows", "large"})
     ->Iterations(1)
+    ->Repetitions(tmuxRepetitions())
     ->Unit(benchmark::kMillisecond);
 
 // Target: under 1% of one core while the program waits at the main menu.

@@ -4,7 +4,7 @@
 // resident memory at the main menu.
 //
 // Targets: CPU to the first screen at most 1.2 times the plain program's;
-// resident memory at the main menu within 1 MB of it.
+// resident memory at the main menu within 1 MB of it. Medians of three runs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -99,7 +99,10 @@ void BM_StartUpAgainstPlainCurses(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_StartUpAgainstPlainCurses)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAgainstPlainCurses)
+    ->Iterations(1)
+    ->Repetitions(tmuxRepetitions())
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel
