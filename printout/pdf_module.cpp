@@ -212,15 +212,10 @@ const Font& theFont() {
       cairo_font_options_destroy(options);
       for (int byte = 0; byte < 256; ++byte) {
         f->utf8[byte] = cp437ToUtf8(std::string(1, static_cast<char>(byte)));
-        cairo_glyph_t* glyphs = nullptr;
-        int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(
-                font, 0, 0, f->utf8[byte].data(), static_cast<int>(f->utf8[byte].size()), &glyphs,
-                &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-            count == 1) {
-          f->index[bold][byte] = glyphs[0].index;
-        }
-        cairo_glyph_free(glyphs);
+        // From the font's character map alone: asking cairo would load all
+        // 256 glyphs of both faces in the first PDF of a run, most of them
+        // never printed.
+        f->index[bold][byte] = FT_Get_Char_Index(face, cp437Glyph(static_cast<uint8_t>(byte)));
       }
       cairo_text_extents_t extents;
       cairo_scaled_font_text_extents(font, "M", &extents);
