@@ -92,8 +92,9 @@ reports::ReportClass fullReportClass() {
 
 // What the progress reports print for fullReportClass(), without comments:
 // the class written in a folder of its own, the section run on the headless
-// console.
-std::string fiftyProgressReports() {
+// console; `sectionCpu`, when given, gets the CPU seconds of the section
+// alone.
+std::string fiftyProgressReports(double* sectionCpu = nullptr) {
   namespace fs = std::filesystem;
   const fs::path previous = fs::current_path();
   const fs::path folder =
@@ -105,7 +106,9 @@ std::string fiftyProgressReports() {
   HeadlessConsole h;
   h.terminal.type("3\r").type("N\r").type("1\r").type("ALGEBRA I\r").type("10/9/90\r");
   h.terminal.type("100\r").type("N\r").type("x").type("3\r");
+  const double start = processCpuSeconds(::getpid());
   runProgressReports(h.con);
+  if (sectionCpu != nullptr) *sectionCpu = processCpuSeconds(::getpid()) - start;
   fs::current_path(previous);
   fs::remove_all(folder);
   const PrintedPrintout printed = interpretPrintout(h.printer.bytes);
@@ -225,9 +228,8 @@ void BM_FiftyProgressReportsInTmux(benchmark::State& state) {
   const fs::path dir =
       fs::temp_directory_path() / ("quorvel-bench-reports-" + std::to_string(::getpid()));
   for (auto _ : state) {
-    const double headlessStart = processCpuSeconds(::getpid());
-    benchmark::DoNotOptimize(fiftyProgressReports().size());
-    const double headless = processCpuSeconds(::getpid()) - headlessStart;
+    double headless = 0;
+    benchmark::DoNotOptimize(fiftyProgressReports(&headless).size());
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path previous = fs::current_path();
