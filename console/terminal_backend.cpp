@@ -472,11 +472,17 @@ void TerminalBackend::draw(const Screen& screen, bool beforeKey) {
 ssize_t TerminalBackend::readWaiting(int ms) {
   // Curses reads a byte a call, with a poll before each; here the bytes
   // waiting (the three of an arrow, say) come in one read. A window resize
-  // breaks into the poll, and the next update takes it in.
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  const int ready = ::poll(&in, 1, ms);
-  if (ready <= 0) return ready;
-  const ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
+  // breaks into the poll, and the next update takes it in. A wait without
+  // an end is the read's own (a key then costs a read and the write of what
+  // it changed, as for cat); a terminal another program left non-blocking
+  // is waited for with the poll.
+  ssize_t got = ms < 0 ? ::read(STDIN_FILENO, input_.data(), input_.size()) : -1;
+  if (ms >= 0 || (got < 0 && errno == EAGAIN)) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&in, 1, ms);
+    if (ready <= 0) return ready;
+    got = ::read(STDIN_FILENO, input_.data(), input_.size());
+  }
   // A terminal that went away (its window closed while hang-ups are
   // ignored) reads as an end or an error at once, every time: the program
   // ends instead of waiting on it for ever.
