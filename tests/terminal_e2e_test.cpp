@@ -259,6 +259,27 @@ TEST_F(TerminalEndToEndTest, AfterAStopTheWholeScreenIsDrawnAgain) {
   EXPECT_EQ(session.waitForExit(), 0) << session.capture();
 }
 
+// A terminal that another program left non-blocking (its flag is shared by
+// every program on the terminal): the key wait still sleeps until a key
+// comes, and the keys arrive as typed.
+TEST_F(TerminalEndToEndTest, ANonBlockingTerminalIsWaitedOnWithoutSpinning) {
+  const std::string command =
+      "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, O_NONBLOCK) or die; exec @ARGV' " +
+      std::string(QUORVEL_BINARY);
+  TmuxSession session(command, dataDir(), 80, 25);
+  ASSERT_TRUE(session.reachMainMenu()) << session.capture();
+  const int program = session.programPid();
+  const double before = processCpuSeconds(program);
+  usleep(1000 * 1000);
+  EXPECT_LT(processCpuSeconds(program) - before, 0.05) << "the wait spins";
+  session.send("0");
+  ASSERT_TRUE(session.answer("are you sure (Y/N) ?", "y")) << session.capture();
+  ASSERT_TRUE(session.answer("CLASS (1-7)", "2 Enter")) << session.capture();
+  ASSERT_TRUE(session.answer("STUDENT # ?", "7 Enter")) << session.capture();
+  EXPECT_TRUE(session.waitFor("LAST NAME ?")) << session.capture();
+  session.send("C-c");
+}
+
 // Ctrl-Z gives the shell its terminal back; fg draws the whole screen again
 // at once, without waiting for a key.
 TEST_F(TerminalEndToEndTest, CtrlZAndFgDrawTheWholeScreenAgain) {
